@@ -19,7 +19,9 @@ template <typename T>
 class WENDRAKE_EXPORT Vca : public Processor<T>
 {
 public:
-    enum AttackType
+    // Callers pass plain integers; with a fixed underlying type every int is a valid value,
+    // and the setters ignore a value outside its list.
+    enum AttackType : int
     {
         Ms0_1 = 0,
         Ms0_3 = 1,
@@ -29,7 +31,7 @@ public:
         Ms30 = 5
     };
 
-    enum ReleaseType
+    enum ReleaseType : int
     {
         Ms100 = 0,
         Ms300 = 1,
@@ -39,7 +41,7 @@ public:
         Auto = 5
     };
 
-    enum RatioType
+    enum RatioType : int
     {
         Ratio2 = 0,
         Ratio4 = 1,
@@ -47,7 +49,7 @@ public:
         Ratio20 = 3
     };
 
-    enum HpfFrequencyType
+    enum HpfFrequencyType : int
     {
         Hz20 = 0,
         Hz30 = 1,

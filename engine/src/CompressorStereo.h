@@ -1,0 +1,217 @@
+#pragma once
+
+#include "Ballistics.h"
+#include "Coefficient.h"
+#include "CrestDetector.h"
+#include "FlushToZero.h"
+#include "InternalVisibility.h"
+#include "SettingTables.h"
+#include "Smoother.h"
+#include "StereoBiquad.h"
+
+#include <Wendrake/Vca.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace Wendrake
+{
+
+/** Settings and state of one compressor, and its per-sample step. */
+template <typename T>
+class WENDRAKE_INTERNAL CompressorStereo final
+{
+public:
+    using Vca = Compressor::Vca<T>;
+
+    static_assert(std::size(SettingTables::attackTimesMs) == Vca::Ms30 + 1);
+    static_assert(std::size(SettingTables::releaseTimesMs) == Vca::Auto + 1);
+    static_assert(std::size(SettingTables::ratios) == Vca::Ratio20 + 1);
+    static_assert(std::size(SettingTables::kneeWidthsDb) == Vca::Ratio20 + 1);
+    static_assert(std::size(SettingTables::hpfFrequenciesHz) == Vca::Hz185 + 1);
+
+    T ratio = T(1);
+    T threshold = T(0);
+    T gainReduction = T(0);
+    T kneeWidth = T(0);
+    T kneeLow = T(0);
+    T kneeHigh = T(0);
+    bool sideChain = false;
+    T floorDb = T(-96);
+    T floorLinear = std::pow(T(10), floorDb / T(20));
+    Ballistics<T> gainFollower{T(0), T(0), T(logConstant99Percent)};
+    Smoother<T> powerSmoother{T(0.5f), T(logConstant63Percent), T(0)};
+    Smoother<T> ratioSmoother{T(20), T(logConstant99Percent), T(1)};
+    Smoother<T> thresholdSmoother{T(20), T(logConstant99Percent), T(0)};
+    T makeUp = T(1);
+    Smoother<T> makeUpSmoother{T(20), T(logConstant99Percent), T(1)};
+    StereoBiquad<T> highPass{BiquadType::HighPass, T(20), T(0.5f), T(0)};
+    CrestDetector<T> crest{T(200)};
+    Ballistics<T> releaseFollower{T(100), T(10), T(logConstant63Percent)};
+    bool autoRelease = false;
+    T minReleaseMs = T(100);
+    T maxReleaseMs = T(2400);
+    bool hpfEnabled = false;
+
+    /** Re-rates every block; settings, smoothed values, follower states and the gain reduction
+        are kept. A rate that is not positive and finite is ignored. */
+    void init(float sampleRate)
+    {
+        if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
+            return;
+
+        highPass.setRateAndClear(sampleRate);
+        setSampleRate(T(sampleRate));
+        crest.setRate(sampleRate);
+        releaseFollower.setRate(T(sampleRate));
+        makeUpSmoother.setSampleRate(T(sampleRate));
+    }
+
+    virtual void setSampleRate(T rate)
+    {
+        gainFollower.setRate(rate);
+        powerSmoother.setSampleRate(rate);
+        ratioSmoother.setSampleRate(rate);
+        thresholdSmoother.setSampleRate(rate);
+    }
+
+    // Values outside a setting's list are ignored by every setter below.
+
+    void setAttack(typename Vca::AttackType attack)
+    {
+        if (!SettingTables::isRow(attack, int(std::size(SettingTables::attackTimesMs))))
+            return;
+
+        gainFollower.setFirstTime(T(SettingTables::attackTimesMs[attack]));
+    }
+
+    void setRelease(typename Vca::ReleaseType release)
+    {
+        if (!SettingTables::isRow(release, int(std::size(SettingTables::releaseTimesMs))))
+            return;
+
+        // The table's 0 ms for Auto gives a release coefficient of 1 until the first sample.
+        gainFollower.setSecondTime(T(SettingTables::releaseTimesMs[release]));
+        autoRelease = release == Vca::Auto;
+    }
+
+    void setRatio(typename Vca::RatioType newRatio)
+    {
+        if (!SettingTables::isRow(newRatio, int(std::size(SettingTables::ratios))))
+            return;
+
+        ratio = T(SettingTables::ratios[newRatio]);
+        kneeWidth = T(SettingTables::kneeWidthsDb[newRatio]);
+        updateKnee();
+    }
+
+    void setThreshold(T decibels)
+    {
+        // A non-finite target would stay in the threshold smoother for good.
+        if (!std::isfinite(decibels))
+            return;
+
+        threshold = decibels;
+        updateKnee();
+    }
+
+    void setMakeUp(T decibels)
+    {
+        if (!std::isfinite(decibels))
+            return;
+
+        makeUp = std::pow(T(10), decibels / T(20));
+    }
+
+    void setHpfFrequency(typename Vca::HpfFrequencyType frequency)
+    {
+        if (!SettingTables::isRow(frequency, int(std::size(SettingTables::hpfFrequenciesHz))))
+            return;
+
+        hpfEnabled = frequency == Vca::Hz20;
+        highPass.frequency = T(SettingTables::hpfFrequenciesHz[frequency]);
+        highPass.updateCoefficients();
+    }
+
+    /** Release time that the automatic release heads for at a given crest factor. */
+    T releaseTargetMs(T crestDb) const
+    {
+        T span = maxReleaseMs - minReleaseMs;
+
+        if (crestDb > T(0))
+            span = span / (crestDb + T(1));
+
+        return minReleaseMs + span;
+    }
+
+    void process(T& left, T& right, T sideChainSample)
+    {
+        // A non-finite sample would stay in the smoothers and the filter for good: it counts as
+        // silence, and its output is silence too.
+        if (!std::isfinite(left))
+            left = T(0);
+        if (!std::isfinite(right))
+            right = T(0);
+        if (!std::isfinite(sideChainSample))
+            sideChainSample = T(0);
+
+        if (hpfEnabled)
+        {
+            enableFlushToZero();
+            left = highPass.process(0, left);
+            enableFlushToZero();
+            right = highPass.process(1, right);
+        }
+
+        const T magnitude =
+            sideChain ? std::abs(sideChainSample) : (std::abs(left) + std::abs(right)) * T(0.5f);
+
+        const T crestDb = crest.step(magnitude * magnitude);
+
+        if (autoRelease)
+        {
+            const T releaseMs = releaseFollower.step(releaseTargetMs(crestDb));
+            gainFollower.setSecondTime(releaseMs);
+        }
+
+        const T power = powerSmoother.step(magnitude * magnitude);
+        const T rms = std::sqrt(std::max(T(0), power));
+        const T levelDb = floorLinear > rms ? floorDb : T(20) * std::log10(rms);
+
+        const T smoothedThreshold = thresholdSmoother.step(threshold);
+        const T smoothedRatio = ratioSmoother.step(ratio);
+
+        T slope = T(1) - T(1) / smoothedRatio;
+        T base = smoothedThreshold;
+
+        // Quadratic soft knee; its bounds follow the threshold at once.
+        if (kneeWidth > T(0) && kneeLow < levelDb && levelDb < kneeHigh)
+        {
+            slope = slope * ((levelDb - kneeLow) / kneeWidth * T(0.5f));
+            base = kneeLow;
+        }
+
+        const T targetReduction = -std::min(T(0), slope * (base - levelDb));
+
+        const T reduction = gainFollower.step(targetReduction);
+        gainReduction = -reduction;
+
+        const T gain = std::pow(T(10), reduction / T(-20));
+        left = left * gain;
+        right = right * gain;
+
+        const T makeUpGain = makeUpSmoother.step(makeUp);
+        left = left * makeUpGain;
+        right = right * makeUpGain;
+    }
+
+private:
+    void updateKnee()
+    {
+        kneeLow = threshold - kneeWidth * T(0.5f);
+        kneeHigh = kneeWidth * T(0.5f) + threshold;
+    }
+};
+
+} // namespace Wendrake

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "InternalVisibility.h"
+
+#if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
+#include <xmmintrin.h>
+#define WENDRAKE_HAS_MXCSR 1
+#elif defined(__aarch64__)
+#include <cstdint>
+#endif
+
+namespace Wendrake
+{
+
+/** Sets flush-to-zero and denormals-are-zero on the calling thread and leaves them set.
+    Every other bit of the floating-point mode is kept. */
+WENDRAKE_INTERNAL inline void enableFlushToZero()
+{
+#if defined(WENDRAKE_HAS_MXCSR)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+#elif defined(__aarch64__)
+    std::uint64_t fpcr;
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr | (std::uint64_t{1} << 24)));
+#endif
+}
+
+} // namespace Wendrake

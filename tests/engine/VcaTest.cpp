@@ -1,0 +1,234 @@
+#include "EngineTestSupport.h"
+
+namespace
+{
+
+using EngineTest::gainOf;
+using EngineTest::oneSecond;
+
+template <typename T>
+class VcaTest : public ::testing::Test
+{
+protected:
+    using Vca = EngineTest::Vca<T>;
+
+    /** Settles the engine on a constant level (both channels) and returns the output. */
+    T settle(T amplitude, int frames = oneSecond)
+    {
+        T left = amplitude, right = amplitude;
+        EngineTest::runConstant(engine, left, right, T(0), frames);
+        return left;
+    }
+
+    Vca engine;
+};
+TYPED_TEST_SUITE(VcaTest, EngineTest::SampleTypes);
+
+TYPED_TEST(VcaTest, FreshEnginePassesSamplesUnchanged)
+{
+    using T = TypeParam;
+    const T samples[] = {T(0), T(0.5), T(-1), T(3.75), T(1e-20), T(-0.25)};
+
+    for (const T x : samples)
+    {
+        T left = x, right = -x / T(2), mono = x;
+        this->engine.processStereo(left, right, T(0.9));
+        EXPECT_EQ(left, x);
+        EXPECT_EQ(right, -x / T(2));
+        EXPECT_EQ(this->engine.getGainReduction(), T(0));
+
+        this->engine.processMono(mono, T(0));
+        EXPECT_EQ(mono, x);
+        EXPECT_EQ(this->engine.getGainReduction(), T(0));
+    }
+}
+
+TYPED_TEST(VcaTest, GainComputerMeetsItsWorkedValues)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+
+    struct Case
+    {
+        const char* name;
+        typename Vca::RatioType ratio;
+        double thresholdDb, levelDb, reductionDb;
+    };
+    const double halfDb = 20.0 * std::log10(0.5);
+    const Case cases[] = {
+        {"2:1 on 0.5", Vca::Ratio2, -20, halfDb, 0.5 * (20.0 + halfDb)},
+        {"2:1 just below", Vca::Ratio2, -20, -20.5, 0},
+        {"4:1 knee middle", Vca::Ratio4, -20, -20, 1.125},
+        {"4:1 knee top", Vca::Ratio4, -20, -14, 4.5},
+        {"4:1 knee bottom", Vca::Ratio4, -20, -26, 0},
+        {"4:1 above knee", Vca::Ratio4, -20, -8, 9},
+        {"10:1 knee middle", Vca::Ratio10, -20, -20, 0.9 * 144.0 / 48.0},
+        {"20:1 above knee", Vca::Ratio20, -20, 0, 0.95 * 20.0},
+        {"silence reads as the floor", Vca::Ratio20, -50, -200, 0},
+        {"floor inside a soft knee", Vca::Ratio20, -90, -200, 0.95 * 144.0 / 72.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vca engine;
+        engine.setRatio(c.ratio);
+        engine.setThreshold(T(c.thresholdDb));
+        engine.setMakeUp(T(3));
+
+        const T amplitude = T(gainOf(c.levelDb));
+        T left = amplitude, right = amplitude;
+        EngineTest::runConstant(engine, left, right, T(0), oneSecond);
+
+        EXPECT_NEAR(engine.getGainReduction(), -c.reductionDb, 2e-3);
+        const double expected = double(amplitude) * gainOf(-c.reductionDb) * gainOf(3);
+        EXPECT_NEAR(left, expected, expected * 3e-4 + 1e-30);
+        EXPECT_EQ(right, left);
+    }
+}
+
+TYPED_TEST(VcaTest, ThresholdMovesTheKneeAtOnceAndTheLineOver20Ms)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+    auto& engine = this->engine;
+
+    // Knee: a level of -30 dB sits below the knee until the threshold moves to it.
+    engine.setRatio(Vca::Ratio4);
+    engine.setThreshold(T(-20));
+    this->settle(T(gainOf(-30)));
+    EXPECT_EQ(engine.getGainReduction(), T(0));
+    engine.setThreshold(T(-30));
+    this->settle(T(gainOf(-30)), 1);
+    EXPECT_NEAR(engine.getGainReduction(), -1.125, 2e-3);
+
+    // Straight line: a hard knee at -10 dB follows the smoothed threshold.
+    engine.setRatio(Vca::Ratio2);
+    engine.setThreshold(T(-20));
+    this->settle(T(gainOf(-10)));
+    EXPECT_NEAR(engine.getGainReduction(), -5.0, 2e-3);
+    engine.setThreshold(T(-30));
+    this->settle(T(gainOf(-10)), 1);
+    EXPECT_GT(engine.getGainReduction(), -5.1);
+    this->settle(T(gainOf(-10)), 881);
+    EXPECT_NEAR(engine.getGainReduction(), -9.95, 0.02);
+}
+
+TYPED_TEST(VcaTest, OnlyHz20RunsTheHighPass)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+
+    for (const auto frequency : {Vca::Hz20, Vca::Hz30, Vca::Hz60, Vca::Hz105, Vca::Hz125, Vca::Hz185})
+    {
+        SCOPED_TRACE(frequency);
+        Vca engine;
+        engine.setHpfFrequency(frequency);
+        T left = T(0.5), right = T(0.5);
+        EngineTest::runConstant(engine, left, right, T(0), oneSecond);
+
+        if (frequency == Vca::Hz20)
+            EXPECT_NEAR(left, 0.0, 1e-3);
+        else
+            EXPECT_EQ(left, T(0.5));
+    }
+}
+
+TYPED_TEST(VcaTest, SideChainAloneDrivesTheDetector)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+
+    struct Case
+    {
+        const char* name;
+        T signal, sideChain;
+        bool compresses;
+    };
+    const Case cases[] = {
+        {"silent side chain, loud signal", T(0.9), T(0), false},
+        {"loud side chain, quiet signal", T(0.001), T(0.9), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Vca engine;
+        engine.setSideChain(true);
+        engine.setRatio(Vca::Ratio20);
+        engine.setThreshold(T(-40));
+        T left = c.signal, right = c.signal;
+        EngineTest::runConstant(engine, left, right, c.sideChain, 1000);
+
+        if (c.compresses)
+            EXPECT_LT(engine.getGainReduction(), T(-30));
+        else
+        {
+            EXPECT_EQ(engine.getGainReduction(), T(0));
+            EXPECT_EQ(left, c.signal);
+        }
+    }
+}
+
+TYPED_TEST(VcaTest, SignalOnOneChannelIsHeardSixDbLower)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+    auto& engine = this->engine;
+    engine.setRatio(Vca::Ratio2);
+    engine.setThreshold(T(-30));
+
+    T left = T(0.5), right = T(0);
+    EngineTest::runConstant(engine, left, right, T(0), oneSecond);
+
+    const double heardDb = 20.0 * std::log10(0.25);
+    EXPECT_NEAR(engine.getGainReduction(), -0.5 * (heardDb + 30.0), 2e-3);
+    EXPECT_EQ(right, T(0));
+}
+
+TYPED_TEST(VcaTest, ProcessMonoEqualsTheLeftOfProcessStereoOnACopy)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+    const EngineTest::ProgramSignal signal(2 * oneSecond);
+
+    Vca mono, stereo;
+    EngineTest::useBusySettings(mono);
+    EngineTest::useBusySettings(stereo);
+
+    for (int i = 0; i < signal.size(); ++i)
+    {
+        const bool sideChain = (i / 10000) % 2 == 1;
+        mono.setSideChain(sideChain);
+        stereo.setSideChain(sideChain);
+
+        T x = T(signal.left[i]), left = x, right = x;
+        const T s = T(signal.sideChain[i]);
+        mono.processMono(x, s);
+        stereo.processStereo(left, right, s);
+
+        ASSERT_EQ(x, left) << "frame " << i;
+        ASSERT_EQ(mono.getGainReduction(), stereo.getGainReduction()) << "frame " << i;
+    }
+}
+
+TYPED_TEST(VcaTest, InitKeepsTheGainReduction)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+    auto& engine = this->engine;
+    engine.setRatio(Vca::Ratio2);
+    engine.setThreshold(T(-20));
+    this->settle(T(0.5));
+    const T reduction = engine.getGainReduction();
+    ASSERT_LT(reduction, T(-6));
+
+    engine.init(96000.0f);
+    EXPECT_EQ(engine.getGainReduction(), reduction);
+
+    // Nothing was smoothed back to its start: the next sample keeps compressing as before.
+    this->settle(T(0.5), 1);
+    EXPECT_NEAR(engine.getGainReduction(), reduction, 2e-3);
+}
+
+} // namespace
