@@ -1,0 +1,1 @@
+"""Our generator of the plug-in artwork: drawing primitives, pictures and the PNG writer."""

@@ -1,0 +1,78 @@
+"""Where every control sits in the 900 x 388 editor, and the parts of each
+face, so that the background paints its wells exactly under them."""
+
+WIDTH, HEIGHT = 900, 388
+
+# Knob sweep: frame 0 at 8 o'clock, the last frame at 4 o'clock, clockwise.
+SWEEP_START, SWEEP_END = -120.0, 120.0
+
+# Needle: pivot below the frame, angle of frame k is -A + 2A k / 129.
+NEEDLE_W, NEEDLE_H, NEEDLE_FRAMES = 130, 56, 130
+NEEDLE_PIVOT = (65.0, 86.0)          # in frame pixels
+NEEDLE_HALF_SWEEP = 47.0             # degrees either side of upright
+NEEDLE_TIP = 82.0                    # needle length from the pivot
+
+
+def needle_frame_angle(k):
+    """Angle (degrees, clockwise from up) of the needle in frame k."""
+    return -NEEDLE_HALF_SWEEP + 2 * NEEDLE_HALF_SWEEP * k / (NEEDLE_FRAMES - 1)
+
+
+def needle_value_angle(value):
+    """Angle at which the display shows a needle value (it shows frame floor(129 v))."""
+    k = min(int(value * (NEEDLE_FRAMES - 1)), NEEDLE_FRAMES - 2)
+    return needle_frame_angle(k)
+
+
+def knob_angle(p):
+    """Pointer angle for a proportion p of the knob's range."""
+    return SWEEP_START + (SWEEP_END - SWEEP_START) * p
+
+
+# name: (file, bounds x y w h, frames, cap colour)
+KNOBS = {
+    "mix": ("knob_mix.png", (84, 259, 60, 60), 129, "red"),
+    "input": ("knob_input.png", (149, 259, 60, 60), 129, "black"),
+    "threshold": ("knob_threshold.png", (242, 212, 117, 117), 129, "black"),
+    "ratio": ("knob_ratio.png", (355, 212, 117, 117), 4, "black"),
+    "attack": ("knob_attack.png", (475, 212, 117, 117), 6, "black"),
+    "release": ("knob_release.png", (592, 212, 117, 117), 6, "black"),
+    "makeup": ("knob_makeup.png", (710, 212, 117, 117), 129, "red"),
+    "freq": ("knob_freq.png", (681, 104, 60, 60), 5, "red"),
+    "lift": ("knob_lift.png", (756, 104, 60, 60), 129, "black"),
+}
+
+# Visible knob radius (pointer tip) for each frame size.
+KNOB_TIP = {60: 26.5, 117: 40.0}
+
+
+def knob_centre(name):
+    x, y, w, h = KNOBS[name][1]
+    return x + w / 2.0, y + h / 2.0
+
+
+NEEDLES = {"left": (261, 84, 130, 56), "right": (494, 84, 130, 56)}
+
+PRESET_BOX = (75, 55, 150, 30)
+OVERSAMPLING_BOX = (765, 30, 75, 21)
+
+# Push buttons: bounds are 52 x 21, the 26 x 21 face is drawn in the left half.
+BUTTONS = {
+    "save": ("button_save.png", (90, 93)),
+    "delete": ("button_delete.png", (120, 93)),
+    "previous": ("button_previous.png", (152, 93)),
+    "next": ("button_next.png", (184, 93)),
+}
+BUTTON_FACE = (26, 21)
+
+# Switch faces: size, lamp centre and radius, push button square (x, y, side),
+# all relative to the face's top-left corner; origin is the control's corner.
+SWITCHES = {
+    "autogain": dict(file="switch_autogain.png", origin=(424, 92), face=(37, 52),
+                     lamp=(18.5, 11.0), button=(6.0, 22.0, 25.0)),
+    "sidechain": dict(file="switch_sidechain.png", origin=(713, 62), face=(62, 31),
+                      lamp=(14.0, 15.5), button=(31.0, 3.0, 25.0)),
+    "transx": dict(file="switch_transx.png", origin=(82, 218), face=(52, 28),
+                   lamp=(11.5, 14.0), button=(26.0, 2.5, 23.0)),
+}
+LAMP_RADIUS = 5.6
