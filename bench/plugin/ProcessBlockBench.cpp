@@ -1,0 +1,104 @@
+// processBlock on stereo 48 kHz audio in 512-sample blocks, compressing, at "off", 2x, 4x and 8x.
+// "cpu_percent_of_realtime" is the CPU time spent per second of audio, in percent: 100 would
+// use one core fully.
+
+#include "ParameterIds.h"
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+}
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void setParameter(CorvathAudioProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.parameterTree->getParameter(id);
+    p->setValueNotifyingHost(p->convertTo0to1(value));
+}
+
+void processBlock(benchmark::State& state)
+{
+    const auto oversampling = static_cast<float>(state.range(0));
+
+    CorvathAudioProcessor processor;
+    setParameter(processor, ParameterIds::oversampling, oversampling);
+    setParameter(processor, ParameterIds::threshold, 20.0f); // the threshold at -20 dB: compressing
+    setParameter(processor, ParameterIds::ratio, 2.0f);
+    setParameter(processor, ParameterIds::lift, 1.5f);
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    // One second of a two-tone signal at about -6 dBFS, played in a loop.
+    const int loopLength = static_cast<int>(sampleRate);
+    juce::AudioBuffer<float> source(2, loopLength);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < loopLength; ++i)
+            source.setSample(
+                ch, i,
+                0.35f * std::sin(2.0f * 3.14159265f * 220.0f * static_cast<float>(i) / 48000.0f) +
+                    0.15f * std::sin(2.0f * 3.14159265f * (3000.0f + 500.0f * ch) * static_cast<float>(i) /
+                                     48000.0f));
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+    const double cpuAtStart = threadCpuSeconds();
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom(ch, 0, source, ch, position, blockSize);
+        position = (position + blockSize) % (loopLength - blockSize);
+
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    const double cpuSeconds = threadCpuSeconds() - cpuAtStart;
+    const double audioSeconds = static_cast<double>(state.iterations()) * blockSize / sampleRate;
+    state.counters["cpu_percent_of_realtime"] = 100.0 * cpuSeconds / audioSeconds;
+    state.counters["needle"] = processor.gainReductionMeter.load();
+    state.SetLabel(processor.oversamplingChoices[static_cast<int>(oversampling)].toStdString());
+}
+} // namespace
+
+BENCHMARK(processBlock)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    // The processor writes its "Default" preset under HOME; keep that out of the user's files.
+    char folderTemplate[] = "/tmp/tessaryl-bench-XXXXXX";
+    const char* const folder = mkdtemp(folderTemplate);
+    if (folder == nullptr || setenv("HOME", folder, 1) != 0)
+        return 2;
+
+    unsetenv("XDG_CONFIG_HOME");
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize(&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+
+        benchmark::Shutdown();
+    }
+
+    juce::File(folder).deleteRecursively();
+    return result;
+}
