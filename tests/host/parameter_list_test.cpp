@@ -1,0 +1,152 @@
+// What a DAW sees of the plug-in and its parameters when it loads the built binaries.
+
+#include "plugin_host.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaryl::host
+{
+namespace
+{
+
+class HostedPlugin : public testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = host.load (GetParam(), error);
+        ASSERT_NE (plugin, nullptr) << error;
+    }
+
+    PluginHost host;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+TEST (HostNumbering, TableNumbersAreTheIdHashWithTheTopBitCleared)
+{
+    for (const auto& row : parameterTable)
+        EXPECT_EQ ((std::uint32_t) juce::String (row.id).hashCode() & 0x7fffffffu, row.hostNumber) << row.id;
+}
+
+TEST_P (HostedPlugin, DescribesItselfAsAStereoEffectNamedTessaryl)
+{
+    EXPECT_EQ (plugin->getName(), "Tessaryl");
+    EXPECT_EQ (plugin->getPluginDescription().manufacturerName, "Quorvane");
+    EXPECT_FALSE (plugin->getPluginDescription().isInstrument);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST_P (HostedPlugin, ListsTheThirteenParametersByNameWithTheirDefaults)
+{
+    ASSERT_EQ (plugin->getParameters().size(), 14) << "thirteen parameters and the host's bypass";
+
+    for (const auto& row : parameterTable)
+    {
+        SCOPED_TRACE (row.id);
+        auto* parameter = findParameter (*plugin, row.name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_NEAR (parameter->getValue(), hostNormalised (GetParam(), row, row.defaultValue), 1.0e-6f);
+        EXPECT_NEAR (parameter->getDefaultValue(), hostNormalised (GetParam(), row, row.defaultValue), 1.0e-6f);
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+}
+
+TEST_P (HostedPlugin, AddsABypassOfItsOwnSinceThePluginHasNone)
+{
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_TRUE (plugin->getParameters().contains (bypass));
+    EXPECT_EQ (bypass->getName (1024), "Bypass");
+    EXPECT_EQ (bypass->getValue(), 0.0f) << "bypassed after loading";
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries,
+                          HostedPlugin,
+                          testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return formatName (info.param); });
+
+// JUCE's VST3 wrapper lists the parameters in processor order, numbered by the hash of their IDs
+// (what hosts store automation and projects under), and appends a bypass of its own.
+TEST (Vst3Host, ListsParametersInProcessorOrderNumberedByTheHashOfTheirIds)
+{
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (Format::vst3, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 14);
+
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        SCOPED_TRACE (row.id);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[(int) i]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getParameterID(), juce::String (row.hostNumber));
+        EXPECT_EQ (hosted->getName (1024), row.name);
+        EXPECT_EQ (hosted->getLabel(), row.label);
+    }
+
+    // The wrapper's bypass has the fixed number 'byps'.
+    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters.getLast());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass, plugin->getBypassParameter());
+    EXPECT_EQ (bypass->getParameterID(), juce::String (0x62797073u));
+}
+
+TEST (Vst3Host, ShowsTheOversamplingChoicesAsText)
+{
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (Format::vst3, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    auto* os = findParameter (*plugin, "OverSampling");
+    ASSERT_NE (os, nullptr);
+    EXPECT_EQ (os->getNumSteps(), 4);
+
+    const char* choices[] = { "off", "2x", "4x", "8x" };
+
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (os->getText ((float) k / 3.0f, 1024), choices[k]) << k;
+}
+
+// JUCE's LV2 wrapper publishes each parameter as a plug-in property named after its ID (a blank
+// escaped as "_20") and maps the host's bypass onto its "enabled" port. JUCE's LV2 host lists
+// that port first, then the properties in the order of their names.
+TEST (Lv2Host, ListsTheBypassPortThenEachParameterPropertyUnderItsId)
+{
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (Format::lv2, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 14);
+
+    auto* bypass = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters.getFirst());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass, plugin->getBypassParameter());
+    EXPECT_EQ (bypass->getParameterID(), "sym:enabled");
+
+    const char* idsInNameOrder[] = { "AutoGain power", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6",
+                                     "knob7", "knob8", "knob9", "os", "sideChain power", "transX power" };
+
+    for (int i = 0; i < 13; ++i)
+    {
+        const auto& row = rowFor (idsInNameOrder[i]);
+        SCOPED_TRACE (row.id);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i + 1]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getParameterID(),
+                   "des:" + juce::String (TESSARYL_LV2_URI) + ":" + juce::String (row.id).replace (" ", "_20"));
+        EXPECT_EQ (hosted->getName (1024), row.name);
+    }
+}
+
+} // namespace
+} // namespace tessaryl::host

@@ -1,0 +1,113 @@
+// A host saves an instance's state and restores it into a fresh instance, as when a project is
+// saved and reopened.
+
+#include "plugin_host.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaryl::host
+{
+namespace
+{
+
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
+// Every parameter away from its default.
+constexpr Setting nonDefaults[] = {
+    { "knob1", 37.5f },     { "knob2", -6.0f },         { "knob3", 12.0f },          { "knob4", 3.0f },
+    { "knob5", 4.0f },      { "knob6", 6.0f },          { "knob7", 3.5f },           { "knob8", 2.0f },
+    { "knob9", 1.5f },      { "AutoGain power", 1.0f }, { "sideChain power", 1.0f }, { "transX power", 1.0f },
+    { "os", 2.0f },
+};
+
+class HostedState : public testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto plugin = host.load (GetParam(), error);
+        EXPECT_NE (plugin, nullptr) << error;
+        return plugin;
+    }
+
+    static void processSilence (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        block.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (block, midi);
+    }
+
+    static bool holdsNonDefaults (juce::AudioPluginInstance& plugin, Format format)
+    {
+        for (const auto& setting : nonDefaults)
+        {
+            auto* parameter = findParameter (plugin, rowFor (setting.id).name);
+
+            if (parameter == nullptr
+                || std::abs (parameter->getValue() - hostNormalised (format, rowFor (setting.id), setting.value)) > 1.0e-5f)
+                return false;
+        }
+
+        return true;
+    }
+
+    PluginHost host;
+};
+
+TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
+{
+    juce::MemoryBlock saved;
+    {
+        auto original = load();
+        ASSERT_NE (original, nullptr);
+        original->prepareToPlay (sampleRate, blockSize);
+
+        for (const auto& setting : nonDefaults)
+            setParameter (*original, GetParam(), setting.id, setting.value);
+
+        processSilence (*original);
+        ASSERT_TRUE (holdsNonDefaults (*original, GetParam()));
+
+        // The plug-in copies parameter values into its saved tree on a timer of its own (at most
+        // 500 ms); a host saving right after a change may get the earlier value.
+        pumpMessages (1000);
+        original->getStateInformation (saved);
+        original->releaseResources();
+    }
+    ASSERT_GT (saved.getSize(), 0u);
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    restored->prepareToPlay (sampleRate, blockSize);
+    processSilence (*restored);
+
+    EXPECT_TRUE (pumpUntil ([&] { return holdsNonDefaults (*restored, GetParam()); }, 3000));
+
+    for (const auto& setting : nonDefaults)
+    {
+        auto* parameter = findParameter (*restored, rowFor (setting.id).name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_NEAR (parameter->getValue(), hostNormalised (GetParam(), rowFor (setting.id), setting.value), 1.0e-5f)
+            << setting.id;
+    }
+
+    // The restored choice reached the processor itself, not only the host's view: "4x" latency.
+    EXPECT_TRUE (pumpUntil ([&] { return restored->getLatencySamples() == expectedLatency (2); }, 3000))
+        << "latency " << restored->getLatencySamples();
+    restored->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries,
+                          HostedState,
+                          testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return formatName (info.param); });
+
+} // namespace
+} // namespace tessaryl::host
