@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ProcessorPresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <set>
+
+/** The drop-down list of presets: the preset folder as a menu (sub-folders as sub-menus), the
+    current preset's name with "*" appended while it is modified, a load of the file that the
+    user picks, and the modified mark set when a parameter changes. Message thread only, apart
+    from the notice that the host replaced the parameter tree's state. */
+class PresetBox : public juce::ComboBox, public juce::ValueTree::Listener
+{
+public:
+    explicit PresetBox(ProcessorPresetManager& presetManagerToUse);
+    ~PresetBox() override;
+
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** Rebuilds the manager's presetFiles and the menu from the preset folder, then shows the
+        current preset, marked when it is modified. */
+    void refreshMenu();
+
+    /** Fills menu from one folder: its sub-folders first, as sub-menus in the file system's
+        order, then its presets sorted by full path without regard to case. */
+    void populateMenu(juce::PopupMenu& menu, const juce::File& folder);
+
+    /** Binds the two Values to the properties of the tree in force. */
+    void updateValueRefs();
+
+    /** The change handler: loads the selected item's file into the processor. */
+    void loadSelectedPreset();
+
+    ProcessorPresetManager& presetManager;
+    bool isUpdating = false;
+    int nextItemId = 1;
+    juce::File presetDirectory;
+    juce::String presetExtension;
+    juce::Value presetModifiedValue;
+    juce::Value currentPresetValue;
+
+    /** Asks for a preset file when the selected one has gone; returns an empty File when the
+        user cancels. Shows the platform's modal open dialog unless replaced (tests do). */
+    std::function<juce::File()> choosePresetFile;
+
+private:
+    void valueTreeRedirected(juce::ValueTree& treeWhichHasBeenChanged) override;
+
+    juce::File showOpenDialog() const;
+
+    /** Fills menu from folder, skipping sub-folders whose real path is among the folders being
+        filled already: a link back to one of them would otherwise nest without end. */
+    void populateMenu(juce::PopupMenu& menu, const juce::File& folder,
+                      std::set<juce::String>& foldersBeingFilled);
+
+    /** Binds the Values again on the message thread when the host replaced the state on another
+        thread. */
+    class Rebinder : public juce::AsyncUpdater
+    {
+    public:
+        explicit Rebinder(PresetBox& boxToRebind) : box(boxToRebind) {}
+
+        void handleAsyncUpdate() override { box.updateValueRefs(); }
+
+    private:
+        PresetBox& box;
+    };
+
+    Rebinder rebinder{*this};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBox)
+};
