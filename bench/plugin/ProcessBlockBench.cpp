@@ -4,11 +4,11 @@
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 
 namespace
@@ -79,12 +79,9 @@ BENCHMARK(processBlock)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     // The processor writes its "Default" preset under HOME; keep that out of the user's files.
-    char folderTemplate[] = "/tmp/tessaryl-bench-XXXXXX";
-    const char* const folder = mkdtemp(folderTemplate);
-    if (folder == nullptr || setenv("HOME", folder, 1) != 0)
+    const TemporaryHome home("tessaryl-bench");
+    if (!home.isReady())
         return 2;
-
-    unsetenv("XDG_CONFIG_HOME");
 
     int result = 0;
     {
@@ -99,6 +96,5 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
     }
 
-    juce::File(folder).deleteRecursively();
     return result;
 }

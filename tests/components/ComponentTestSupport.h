@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FreshHome.h"
 #include "PictureNames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 
 namespace juce
@@ -110,26 +110,5 @@ inline bool isTransparent(const juce::Image& image, juce::Rectangle<int> area)
     return true;
 }
 
-/** Points HOME at a fresh folder of its own for one test, so that every processor starts as on
-    a machine that has never run the plug-in. */
-class FreshHome
-{
-public:
-    FreshHome()
-        : previous(juce::SystemStats::getEnvironmentVariable("HOME", {})),
-          folder(juce::File(previous).getNonexistentChildFile("home", {}, false))
-    {
-        folder.createDirectory();
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~FreshHome()
-    {
-        setenv("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    const juce::String previous;
-    const juce::File folder;
-};
+using ::FreshHome;
 } // namespace ComponentTest

@@ -4,23 +4,19 @@
 
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "TemporaryHome.h"
 #include "WindowScaleSettings.h"
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-
 int main()
 {
-    char folderTemplate[] = "/tmp/tessaryl-editor-loop-XXXXXX";
-    const char* const folder = mkdtemp(folderTemplate);
+    const TemporaryHome home("tessaryl-editor-loop");
 
-    if (folder == nullptr || setenv("HOME", folder, 1) != 0)
+    if (!home.isReady())
         return 2;
 
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DOCUMENTS_DIR");
-    WindowScaleSettings::setFolderOverride(juce::File(folder).getChildFile("settings"));
+    WindowScaleSettings::setFolderOverride(juce::File(home.path().string()).getChildFile("settings"));
 
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -44,6 +40,5 @@ int main()
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
 
-    juce::File(folder).deleteRecursively();
     return 0;
 }

@@ -1,51 +1,24 @@
 // The latency a host reads for each oversampling choice, and when it sees a change.
 
-#include "plugin_host.h"
-
-#include <gtest/gtest.h>
+#include "hosted_test.h"
 
 namespace tessaryl::host
 {
 namespace
 {
 
-class HostedLatency : public testing::TestWithParam<Format>
+class HostedLatency : public PreparedInstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = host.load (GetParam(), error);
-        ASSERT_NE (plugin, nullptr) << error;
-        plugin->prepareToPlay (sampleRate, blockSize);
-    }
-
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
-
-    void processOneBlock()
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        block.clear();
-        juce::MidiBuffer midi;
-        plugin->processBlock (block, midi);
-    }
-
     bool latencyBecomes (int expected)
     {
         return pumpUntil ([&] { return plugin->getLatencySamples() == expected; }, 3000);
     }
-
-    PluginHost host;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 TEST_P (HostedLatency, IsZeroWithOversamplingOff)
 {
-    processOneBlock();
+    processSilentBlock (*plugin);
     pumpMessages (50);
     EXPECT_EQ (plugin->getLatencySamples(), 0);
 }
@@ -65,16 +38,13 @@ TEST_P (HostedLatency, FollowsTheOversamplingChoiceFromTheNextBlockOn)
         pumpMessages (50);
         EXPECT_EQ (plugin->getLatencySamples(), before) << "changed before any block ran";
 
-        processOneBlock();
+        processSilentBlock (*plugin);
         EXPECT_TRUE (latencyBecomes (expected)) << "latency " << plugin->getLatencySamples() << ", expected " << expected;
     }
 
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries,
-                          HostedLatency,
-                          testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return formatName (info.param); });
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedLatency, everyBuiltBinary(), formatTestName);
 
 } // namespace
 } // namespace tessaryl::host

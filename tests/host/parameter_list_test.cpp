@@ -1,26 +1,14 @@
 // What a DAW sees of the plug-in and its parameters when it loads the built binaries.
 
-#include "plugin_host.h"
-
-#include <gtest/gtest.h>
+#include "hosted_test.h"
 
 namespace tessaryl::host
 {
 namespace
 {
 
-class HostedPlugin : public testing::TestWithParam<Format>
+class HostedPlugin : public LoadedInstanceTest
 {
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = host.load (GetParam(), error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    PluginHost host;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 TEST (HostNumbering, TableNumbersAreTheIdHashWithTheTopBitCleared)
@@ -64,10 +52,7 @@ TEST_P (HostedPlugin, AddsABypassOfItsOwnSinceThePluginHasNone)
     EXPECT_EQ (bypass->getValue(), 0.0f) << "bypassed after loading";
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries,
-                          HostedPlugin,
-                          testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return formatName (info.param); });
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedPlugin, everyBuiltBinary(), formatTestName);
 
 // JUCE's VST3 wrapper lists the parameters in processor order, numbered by the hash of their IDs
 // (what hosts store automation and projects under), and appends a bypass of its own.

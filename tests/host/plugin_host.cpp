@@ -104,6 +104,14 @@ void setParameter (juce::AudioPluginInstance& plugin, Format format, const char*
         parameter->setValueNotifyingHost (hostNormalised (format, row, value));
 }
 
+void processSilentBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    block.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (block, midi);
+}
+
 juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input)
 {
     const auto channels = input.getNumChannels();

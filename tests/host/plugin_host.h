@@ -61,6 +61,9 @@ void setParameter (juce::AudioPluginInstance& plugin, Format format, const char*
 
 const ParameterRow& rowFor (const char* id);
 
+/** Runs one block of `blockSize` stereo samples of silence through the plug-in. */
+void processSilentBlock (juce::AudioPluginInstance& plugin);
+
 /** Runs `input` through the plug-in in blocks of `blockSize` and returns the output. */
 juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input);
 

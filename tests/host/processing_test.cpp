@@ -1,35 +1,16 @@
 // Audio through the built binaries: compression above the threshold, none below it, and the
 // host's bypass.
 
-#include "plugin_host.h"
-
-#include <gtest/gtest.h>
+#include "hosted_test.h"
 
 namespace tessaryl::host
 {
 namespace
 {
 
-class HostedProcessing : public testing::TestWithParam<Format>
+class HostedProcessing : public PreparedInstanceTest
 {
 protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = host.load (GetParam(), error);
-        ASSERT_NE (plugin, nullptr) << error;
-
-        // Parameters are set after preparation: JUCE's LV2 host starts a new plug-in instance
-        // there, with its ports at their defaults.
-        plugin->prepareToPlay (sampleRate, blockSize);
-    }
-
-    void TearDown() override
-    {
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
-
     /** Output minus input level in dB over the second half of one second of a 1 kHz sine,
         well past the fade-in after preparation. */
     double gainForSine (float peakDecibels)
@@ -39,9 +20,6 @@ protected:
         const auto half = input.getNumSamples() / 2;
         return rmsDecibels (output, half, input.getNumSamples()) - rmsDecibels (input, half, input.getNumSamples());
     }
-
-    PluginHost host;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 // The default threshold control -10 puts the engine's threshold at +10 dB: nothing is compressed
@@ -95,10 +73,7 @@ TEST_P (HostedProcessing, HostBypassPassesTheInputUnchanged)
             ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << "channel " << channel << " sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries,
-                          HostedProcessing,
-                          testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return formatName (info.param); });
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedProcessing, everyBuiltBinary(), formatTestName);
 
 } // namespace
 } // namespace tessaryl::host

@@ -1,9 +1,7 @@
 // A host saves an instance's state and restores it into a fresh instance, as when a project is
 // saved and reopened.
 
-#include "plugin_host.h"
-
-#include <gtest/gtest.h>
+#include "hosted_test.h"
 
 namespace tessaryl::host
 {
@@ -24,25 +22,9 @@ constexpr Setting nonDefaults[] = {
     { "os", 2.0f },
 };
 
-class HostedState : public testing::TestWithParam<Format>
+class HostedState : public HostedTest
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::String error;
-        auto plugin = host.load (GetParam(), error);
-        EXPECT_NE (plugin, nullptr) << error;
-        return plugin;
-    }
-
-    static void processSilence (juce::AudioPluginInstance& plugin)
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        block.clear();
-        juce::MidiBuffer midi;
-        plugin.processBlock (block, midi);
-    }
-
     static bool holdsNonDefaults (juce::AudioPluginInstance& plugin, Format format)
     {
         for (const auto& setting : nonDefaults)
@@ -56,8 +38,6 @@ protected:
 
         return true;
     }
-
-    PluginHost host;
 };
 
 TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
@@ -71,7 +51,7 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
         for (const auto& setting : nonDefaults)
             setParameter (*original, GetParam(), setting.id, setting.value);
 
-        processSilence (*original);
+        processSilentBlock (*original);
         ASSERT_TRUE (holdsNonDefaults (*original, GetParam()));
 
         // The plug-in copies parameter values into its saved tree on a timer of its own (at most
@@ -86,7 +66,7 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
     restored->prepareToPlay (sampleRate, blockSize);
-    processSilence (*restored);
+    processSilentBlock (*restored);
 
     EXPECT_TRUE (pumpUntil ([&] { return holdsNonDefaults (*restored, GetParam()); }, 3000));
 
@@ -104,10 +84,7 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
     restored->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries,
-                          HostedState,
-                          testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return formatName (info.param); });
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedState, everyBuiltBinary(), formatTestName);
 
 } // namespace
 } // namespace tessaryl::host

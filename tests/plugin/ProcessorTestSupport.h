@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreshHome.h"
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
 
@@ -16,30 +17,7 @@ namespace TestSupport
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** Points HOME at a fresh folder of its own for one test, so that every test starts as on a
-    machine that has never run the plug-in, also when all tests share one process. */
-class FreshHome
-{
-public:
-    FreshHome()
-        : previous(juce::SystemStats::getEnvironmentVariable("HOME", {})),
-          folder(juce::File(previous).getNonexistentChildFile("home", {}, false))
-    {
-        folder.createDirectory();
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~FreshHome()
-    {
-        setenv("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::File presetFolder() const { return folder.getChildFile("Documents/Quorvane/Presets/Tessaryl"); }
-
-    const juce::String previous;
-    const juce::File folder;
-};
+using ::FreshHome;
 
 inline juce::RangedAudioParameter& parameter(CorvathAudioProcessor& processor, const char* id)
 {
