@@ -97,7 +97,9 @@ wait_for() { # wait_for SECONDS WHAT NAME PID COMMAND...: polls every 0.1 s whil
 #   0.0-0.5 s silence, 0.5-2.0 s at -30 dBFS (below the threshold), 2.0-4.0 s at -6 dBFS
 #   (far above it), 4.0-5.5 s at -30 dBFS, 5.5-6.0 s silence.
 rate=48000
-block=512
+# The dummy driver keeps real time: a long period leaves every client room to finish its cycle
+# on a busy machine, where a missed cycle would drop audio from the recording.
+block=2048
 signal() { # signal FILE SECONDS AMPLITUDE
     sox -n -r $rate -c 2 -b 32 -e floating-point "$work/$1" \
         synth "$2" sine 200-2000 sine 310-2900 vol "$3" || fail "sox could not make the test signal"
