@@ -10,18 +10,14 @@ Usage: scripts/contact-sheet.py [resources folder] [output file]
 import os
 import sys
 
-try:
-    import numpy  # noqa: F401
-    import PIL  # noqa: F401
-except ImportError:
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
-
-from PIL import Image, ImageDraw, ImageFont
-
 sys.dont_write_bytecode = True   # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from artwork.interpreter import use_python_with_numpy_and_pil  # noqa: E402
+
+use_python_with_numpy_and_pil()
+
+from PIL import Image, ImageDraw, ImageFont  # noqa: E402
+
 from artwork.layout import BUTTONS, KNOBS, NEEDLE_H, NEEDLES, SWITCHES  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

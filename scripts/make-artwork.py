@@ -10,17 +10,11 @@ import os
 import sys
 import time
 
-try:
-    import numpy  # noqa: F401
-    import PIL  # noqa: F401
-except ImportError:
-    # another python3 may come first on PATH; Debian's has numpy and PIL
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
-
 sys.dont_write_bytecode = True   # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from artwork.interpreter import use_python_with_numpy_and_pil  # noqa: E402
+
+use_python_with_numpy_and_pil()
 
 from artwork import background, faces, knobs, needle, png  # noqa: E402
 from artwork.checks import check_layout  # noqa: E402
