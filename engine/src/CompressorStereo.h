@@ -55,12 +55,13 @@ public:
     bool hpfEnabled = false;
 
     /** Re-rates every block; settings, smoothed values, follower states and the gain reduction
-        are kept. A rate that is not positive and finite is ignored. */
+        are kept, unless they are not finite. A rate that is not positive and finite is ignored. */
     void init(float sampleRate)
     {
         if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate))
             return;
 
+        restartStateThatIsNotFinite();
         highPass.setRateAndClear(sampleRate);
         setSampleRate(T(sampleRate));
         crest.setRate(sampleRate);
@@ -118,10 +119,13 @@ public:
 
     void setMakeUp(T decibels)
     {
-        if (!std::isfinite(decibels))
+        // So would a gain too large for T.
+        const T gain = std::pow(T(10), decibels / T(20));
+
+        if (!std::isfinite(decibels) || !std::isfinite(gain))
             return;
 
-        makeUp = std::pow(T(10), decibels / T(20));
+        makeUp = gain;
     }
 
     void setHpfFrequency(typename Vca::HpfFrequencyType frequency)
@@ -156,18 +160,55 @@ public:
         if (!std::isfinite(sideChainSample))
             sideChainSample = T(0);
 
+        // So does a frame too large for the arithmetic of T: one whose filtered value or whose
+        // detector power would not be finite.
+        if (processFrame(left, right, sideChainSample))
+            return;
+
+        left = right = T(0);
+
+        if (processFrame(left, right, T(0)))
+            return;
+
+        // Even silence overflows: the filter still rings with such a frame. Start it afresh.
+        highPass.clearState();
+        processFrame(left, right, T(0));
+    }
+
+private:
+    /** One step of the compressor on a finite frame. Returns false, having changed nothing,
+        when the frame is too large to be processed in T. */
+    bool processFrame(T& left, T& right, T sideChainSample)
+    {
+        double filteredLeft = double(left), filteredRight = double(right);
+
         if (hpfEnabled)
         {
             enableFlushToZero();
-            left = highPass.process(0, left);
+            filteredLeft = highPass.output(0, double(left));
             enableFlushToZero();
-            right = highPass.process(1, right);
+            filteredRight = highPass.output(1, double(right));
         }
 
+        const T outLeft = T(filteredLeft), outRight = T(filteredRight);
         const T magnitude =
-            sideChain ? std::abs(sideChainSample) : (std::abs(left) + std::abs(right)) * T(0.5f);
+            sideChain ? std::abs(sideChainSample) : (std::abs(outLeft) + std::abs(outRight)) * T(0.5f);
+        const T power = magnitude * magnitude;
 
-        const T crestDb = crest.step(magnitude * magnitude);
+        // The gain is at most 1, and the make-up smoother moves between its value and its target.
+        const T largestOutput = std::max(std::abs(outLeft), std::abs(outRight)) *
+                                std::max(makeUpSmoother.getValue(), makeUp);
+
+        if (!std::isfinite(power) || !std::isfinite(largestOutput))
+            return false;
+
+        if (hpfEnabled)
+        {
+            highPass.advance(0, double(left), filteredLeft);
+            highPass.advance(1, double(right), filteredRight);
+        }
+
+        const T crestDb = crest.step(power);
 
         if (autoRelease)
         {
@@ -175,8 +216,8 @@ public:
             gainFollower.setSecondTime(releaseMs);
         }
 
-        const T power = powerSmoother.step(magnitude * magnitude);
-        const T rms = std::sqrt(std::max(T(0), power));
+        const T smoothedPower = powerSmoother.step(power);
+        const T rms = std::sqrt(std::max(T(0), smoothedPower));
         const T levelDb = floorLinear > rms ? floorDb : T(20) * std::log10(rms);
 
         const T smoothedThreshold = thresholdSmoother.step(threshold);
@@ -198,15 +239,35 @@ public:
         gainReduction = -reduction;
 
         const T gain = std::pow(T(10), reduction / T(-20));
-        left = left * gain;
-        right = right * gain;
+        left = outLeft * gain;
+        right = outRight * gain;
 
         const T makeUpGain = makeUpSmoother.step(makeUp);
         left = left * makeUpGain;
         right = right * makeUpGain;
+        return true;
     }
 
-private:
+    /** A state that is not finite is no value to keep: it starts again where construction put it,
+        at the current targets. */
+    void restartStateThatIsNotFinite()
+    {
+        powerSmoother.restartIfNotFinite(T(0));
+        ratioSmoother.restartIfNotFinite(ratio);
+        thresholdSmoother.restartIfNotFinite(threshold);
+        makeUpSmoother.restartIfNotFinite(makeUp);
+
+        for (auto* follower : {&gainFollower, &releaseFollower})
+            if (!std::isfinite(follower->state))
+                follower->state = T(0);
+
+        if (!std::isfinite(gainFollower.secondTimeMs))
+            gainFollower.setSecondTime(T(0));
+
+        if (!std::isfinite(gainReduction))
+            gainReduction = T(0);
+    }
+
     void updateKnee()
     {
         kneeLow = threshold - kneeWidth * T(0.5f);

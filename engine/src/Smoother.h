@@ -3,6 +3,8 @@
 #include "Coefficient.h"
 #include "InternalVisibility.h"
 
+#include <cmath>
+
 namespace Wendrake
 {
 
@@ -36,6 +38,16 @@ public:
         }
 
         return current;
+    }
+
+    /** Puts a value that is not finite back to the given one, primed as a new rate primes it. */
+    void restartIfNotFinite(T value)
+    {
+        if (std::isfinite(current) && std::isfinite(previous))
+            return;
+
+        current = value;
+        applySampleRate(sampleRate);
     }
 
     T getValue() const { return current; }

@@ -12,13 +12,12 @@ using Wendrake::StereoBiquad;
 
 const double pi = 3.14159265358979323846;
 
-template <typename T>
-double responseDb(const BiquadChannel<T>& c, double frequency, double sampleRate)
+double responseDb(const BiquadChannel& c, double frequency, double sampleRate)
 {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * pi * frequency / sampleRate);
     const std::complex<double> z2 = z1 * z1;
-    const auto numerator = double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2;
-    const auto denominator = 1.0 + double(c.a1) * z1 + double(c.a2) * z2;
+    const auto numerator = c.b0 + c.b1 * z1 + c.b2 * z2;
+    const auto denominator = 1.0 + c.a1 * z1 + c.a2 * z2;
     return 20.0 * std::log10(std::abs(numerator / denominator));
 }
 
