@@ -8,6 +8,7 @@
 #include "StateBytesCheck.h"
 #include "TransXSaturation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -64,18 +65,29 @@ juce::dsp::IIR::Coefficients<float>::Ptr makeFlatLiftCoefficients()
     return juce::dsp::IIR::Coefficients<float>::makePeakFilter(44100.0, 20.0f, 1.0f, 1.0f);
 }
 
-/** True when some child's "value" is NaN: such a state cannot be a real one, and binding it
-    would hand NaN to the parameters. */
-bool hasNaNValue(const juce::ValueTree& tree)
+/** Input samples beyond this magnitude (about 360 dB above full scale) are no audio but the
+    output of something upstream that blew up. Below it, every gain and filter of the chain stays
+    far inside the float range. */
+constexpr float largestUsableSample = 1.0e18f;
+
+/** Treats every input sample that is not finite, or too large to be audio, as silence, so that
+    no filter, oversampler or engine state of the chain ever holds a value that is not finite. */
+void silenceUnusableSamples(const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    static const juce::Identifier valueProperty("value");
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer(channel);
 
-    for (const auto& child : tree)
-        if (child.hasProperty(valueProperty) &&
-            std::isnan(static_cast<double>(child.getProperty(valueProperty))))
-            return true;
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] = std::abs(samples[i]) <= largestUsableSample ? samples[i] : 0.0f;
+    }
+}
 
-    return false;
+const juce::Identifier valueProperty("value");
+
+bool hasNaNValue(const juce::ValueTree& child)
+{
+    return child.hasProperty(valueProperty) && std::isnan(static_cast<double>(child.getProperty(valueProperty)));
 }
 } // namespace
 
@@ -364,6 +376,7 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     {
         const auto block =
             juce::dsp::AudioBlock<float>(buffer).getSubsetChannelBlock(0, static_cast<size_t>(numChannels));
+        silenceUnusableSamples(block);
 
         // A host may pass more samples than it announced: such blocks run in slices no longer
         // than the buffers and oversamplers were prepared for.
@@ -474,7 +487,20 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 void CorvathAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream(destData, false);
-    parameterTree->state.writeToStream(stream);
+    auto state = parameterTree->state;
+
+    // A host may have set a parameter to NaN, which the tree then copied. The chain runs such a
+    // parameter at its default, so that is what is saved.
+    if (std::any_of(state.begin(), state.end(), hasNaNValue))
+    {
+        state = state.createCopy();
+
+        for (auto child : state)
+            if (hasNaNValue(child))
+                child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())), nullptr);
+    }
+
+    state.writeToStream(stream);
 }
 
 void CorvathAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -488,16 +514,32 @@ void CorvathAudioProcessor::setStateInformation(const void* data, int sizeInByte
     juce::MemoryInputStream stream(data, static_cast<size_t>(sizeInBytes), false);
     auto tree = juce::ValueTree::readFromStream(stream);
 
-    if (!tree.isValid() || hasNaNValue(tree))
+    if (!tree.isValid())
         return;
+
+    // A value that is not a number is as good as none: its parameter keeps its present value.
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (hasNaNValue(tree.getChild(i)))
+            tree.removeChild(i, nullptr);
 
     keepParametersMissingFrom(tree);
     parameterTree->replaceState(tree);
 }
 
+float CorvathAudioProcessor::presentValue(const juce::String& parameterId) const
+{
+    auto* parameter = parameterTree->getParameter(parameterId);
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    const float value = parameterTree->getRawParameterValue(parameterId)->load();
+    return std::isnan(value) ? parameter->convertFrom0to1(parameter->getDefaultValue()) : value;
+}
+
 void CorvathAudioProcessor::keepParametersMissingFrom(juce::ValueTree& state) const
 {
-    static const juce::Identifier idProperty("id"), valueProperty("value");
+    static const juce::Identifier idProperty("id");
 
     for (auto* parameter : getParameters())
     {
@@ -509,8 +551,7 @@ void CorvathAudioProcessor::keepParametersMissingFrom(juce::ValueTree& state) co
         const auto& id = withId->paramID;
         juce::ValueTree child("PARAM");
         child.setProperty(idProperty, id, nullptr);
-        child.setProperty(valueProperty, static_cast<double>(parameterTree->getRawParameterValue(id)->load()),
-                          nullptr);
+        child.setProperty(valueProperty, static_cast<double>(presentValue(id)), nullptr);
         state.appendChild(child, nullptr);
     }
 }

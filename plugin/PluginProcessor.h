@@ -98,6 +98,10 @@ private:
     void processSlice(const juce::dsp::AudioBlock<float>& slice, int k, bool sideChainOn, bool transXOn,
                       float sideChainGain);
 
+    /** A parameter's value as the chain runs it: its raw value, or its default when a host has
+        made that NaN. */
+    float presentValue(const juce::String& parameterId) const;
+
     /** Gives every parameter that the state has no child for a child holding its present
         value, so that restoring the state leaves it as it was: the framework alone would reset
         it to its default. */

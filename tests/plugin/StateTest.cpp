@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+#include <limits>
+
 using namespace TestSupport;
 
 namespace
@@ -169,16 +171,44 @@ TEST(HostState, StateWithoutPresetPropertiesLeavesRootWithoutThem)
     EXPECT_EQ(raw(processor, "knob1"), 5.0f);
 }
 
-TEST(HostState, AValueThatIsNotANumberRejectsTheWholeState)
+TEST(HostState, AValueThatIsNotANumberKeepsThatParameterAndRestoresTheRest)
 {
     CorvathAudioProcessor processor;
-    const auto before = stateOf(processor);
+    set(processor, "knob2", 7.0f);
+    set(processor, "knob4", 3.0f);
 
-    setState(processor, bytesOf(stateWith("Tessaryl", {{"knob1", 5.0}, {"knob2", std::nan("")}})));
-    setState(processor, bytesOf(stateWith("Tessaryl", {{"knob4", "nan"}})));
+    setState(processor, bytesOf(stateWith("Tessaryl", {{"knob1", 5.0},
+                                                       {"knob2", std::nan("")},
+                                                       {"knob3", 18.0},
+                                                       {"knob4", "nan"},
+                                                       {"unknown", std::nan("")}})));
 
-    EXPECT_EQ(stateOf(processor), before);
-    EXPECT_EQ(raw(processor, "knob1"), 0.0f);
+    EXPECT_EQ(raw(processor, "knob1"), 5.0f);
+    EXPECT_FLOAT_EQ(raw(processor, "knob3"), 18.0f);
+    EXPECT_EQ(raw(processor, "knob2"), 7.0f);
+    EXPECT_EQ(raw(processor, "knob4"), 3.0f);
+    EXPECT_FALSE(childFor(processor.parameterTree->state, "unknown").isValid())
+        << "a NaN child that names no parameter has no effect";
+}
+
+TEST(HostState, AParameterAHostSetToNaNIsSavedAtItsDefaultAndTheRestComesBack)
+{
+    CorvathAudioProcessor saved;
+    set(saved, "knob3", 18.0f);
+    set(saved, "knob5", 4.0f);
+    parameter(saved, "knob9").setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+    letTreeCatchUp();
+
+    const auto bytes = stateOf(saved);
+    for (const auto& child : treeOf(bytes))
+        EXPECT_FALSE(std::isnan(static_cast<double>(child.getProperty("value")))) << child["id"].toString();
+
+    CorvathAudioProcessor restored;
+    set(restored, "knob9", 1.7f);
+    setState(restored, bytes);
+    EXPECT_FLOAT_EQ(raw(restored, "knob3"), 18.0f);
+    EXPECT_EQ(raw(restored, "knob5"), 4.0f);
+    EXPECT_EQ(raw(restored, "knob9"), 1.0f) << "the NaN ran as the default, and is saved so";
 }
 
 TEST(HostState, ParameterChangesReachTheBytesAfterTheTreeCatchesUp)
