@@ -7,24 +7,16 @@ import numpy as np
 
 from . import logos, meters, parts, raster, scales
 from .canvas import Canvas
-from .layout import (BUTTON_FACE, BUTTONS, HEIGHT, KNOBS, LAMP_RADIUS, NEEDLES,
-                     OVERSAMPLING_BOX, PRESET_BOX, SWITCHES, WIDTH)
+from .layout import (BUTTON_FACE, BUTTONS, HEIGHT, KNOBS, LAMP_RADIUS, MODULE_SCREW_RADIUS, MODULES,
+                     NEEDLES, OVERSAMPLING_BOX, PLATES, PRESET_BOX, SWITCHES, WIDTH, module_screws)
 
 PANEL_TOP, PANEL_BOTTOM = (0.125, 0.13, 0.14), (0.09, 0.095, 0.1)
 EAR_TOP, EAR_BOTTOM = (0.2, 0.205, 0.215), (0.15, 0.155, 0.165)
 INK = scales.INK
 CAPTION = raster.COND_BOLD
 
-# Modules (x0, y0, x1, y1): two rows between the rack ears.
 EAR_W = 34
 EAR_SLOTS_Y = (32.0, HEIGHT - 32.0)
-MODULES = {
-    "presets": (42, 14, 240, 182),
-    "meters": (246, 14, 640, 182),
-    "tools": (646, 14, 858, 182),
-    "character": (42, 190, 230, 366),
-    "dynamics": (236, 190, 858, 366),
-}
 SECTION_LINES = (357.0, 473.5, 592.0, 709.5)
 
 
@@ -70,10 +62,9 @@ def _screws(cv):
         for cy in EAR_SLOTS_Y:
             parts.screw(cv, cx + (2 if x0 == 0 else -2), cy, 5.0, seed=k)
             k += 1
-    for x0, y0, x1, y1 in MODULES.values():
-        for sx, sy in ((x0 + 7, y0 + 7), (x1 - 7, y0 + 7), (x0 + 7, y1 - 7), (x1 - 7, y1 - 7)):
-            parts.screw(cv, sx, sy, 3.3, seed=k)
-            k += 1
+    for sx, sy in module_screws():
+        parts.screw(cv, sx, sy, MODULE_SCREW_RADIUS, seed=k)
+        k += 1
 
 
 def _texture(cv):
@@ -98,8 +89,8 @@ def _presets(cv):
 
 
 def _meters(cv):
-    for nx, ny, _, _ in NEEDLES.values():
-        meters.draw_meter(cv, nx, ny)
+    for name in NEEDLES:
+        meters.draw_meter(cv, name)
     left = NEEDLES["left"][0] + NEEDLES["left"][2]
     right = NEEDLES["right"][0]
     mid = (left + right) / 2.0
@@ -126,10 +117,11 @@ def _tools(cv):
     sw = SWITCHES["sidechain"]
     ox, oy = sw["origin"]
     fw, fh = sw["face"]
-    parts.plate(cv, 651, oy - 5, 851, oy + fh + 3)
-    cv.text("SIDECHAIN", CAPTION, 7.6, (651 + ox) / 2.0 + 1, oy + fh / 2, INK, tracking=0.7, group="sidechain")
+    px0, _, px1, _ = PLATES["sidechain"]
+    parts.plate(cv, *PLATES["sidechain"])
+    cv.text("SIDECHAIN", CAPTION, 7.6, (px0 + ox) / 2.0 + 1, oy + fh / 2, INK, tracking=0.7, group="sidechain")
     _switch_holes(cv, "sidechain")
-    cv.text("ON/OFF", CAPTION, 7.2, (ox + fw + 851) / 2.0, oy + fh / 2, INK, tracking=0.7, group="sidechain")
+    cv.text("ON/OFF", CAPTION, 7.2, (ox + fw + px1) / 2.0, oy + fh / 2, INK, tracking=0.7, group="sidechain")
     scales.draw_knob_scale(cv, "freq")
     scales.draw_knob_scale(cv, "lift")
 
@@ -138,7 +130,7 @@ def _character(cv):
     sw = SWITCHES["transx"]
     ox, oy = sw["origin"]
     fw, fh = sw["face"]
-    parts.plate(cv, ox - 6, oy - 5, 222, oy + fh + 5)
+    parts.plate(cv, *PLATES["transx"])
     _switch_holes(cv, "transx")
     cv.text("TRANSX", CAPTION, 7.8, ox + fw + 24, oy + fh / 2, INK, tracking=0.8, group="transx")
     logos.wave_icon(cv, 192.0, oy + fh / 2, 22.0, 11.0)

@@ -80,14 +80,14 @@ def _tile(face, down):
 
 
 def _floppy(x, y):
-    """Distance field of a floppy-disk symbol: body, shutter window, label window."""
-    body = raster.sd_box(x, y, 7.5, 4.5, 18.5, 15.5, 1.2)
-    body = np.maximum(body, ((x - 18.5) + (4.5 - y) + 2.6) / np.sqrt(2))   # clipped corner
-    shutter = raster.sd_box(x, y, 10.0, 4.0, 15.5, 8.3, 0.4)
-    label = raster.sd_box(x, y, 9.3, 10.4, 16.7, 16.0, 0.6)
-    slot = raster.sd_box(x, y, 13.4, 4.9, 14.9, 7.5, 0.2)
-    d = np.maximum(np.maximum(body, -shutter), -label)
-    return np.minimum(d, np.maximum(slot, body))
+    """Distance field of a floppy-disk symbol: a body with one clipped corner, the shutter
+    window along its top and the hub below it, both cut out and closed all round, so that the
+    outline stays whole (open cuts make it read as a letter)."""
+    body = raster.sd_box(x, y, 7.0, 4.0, 19.0, 17.0, 1.0)
+    body = np.maximum(body, ((x - 19.0) + (4.0 - y) + 3.0) / np.sqrt(2))   # clipped corner
+    shutter = raster.sd_box(x, y, 9.0, 5.5, 15.5, 9.0, 0.3)
+    hub = raster.sd_circle(x, y, 13.0, 13.2, 2.0)
+    return np.maximum(np.maximum(body, -shutter), -hub)
 
 
 def _cross(x, y):

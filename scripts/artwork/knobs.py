@@ -15,7 +15,7 @@ CAPS = {
     "red": (0.50, 0.055, 0.05),
     "black": (0.075, 0.075, 0.08),
 }
-GROOVE = (0.42, 0.34, 0.25)
+GROOVE = (0.22, 0.17, 0.12)
 SS = 3  # supersampling of the shading
 
 
@@ -24,8 +24,10 @@ class KnobShape:
 
     HUB = 25.0
     WING_BASE = 14.0
-    SHORT_REACH, SHORT_TIP = 35.0, 9.5
-    LONG_REACH, LONG_TIP = 40.0, 7.5
+    # the pointer wing reaches well past the other two, so the knob's direction reads at a glance
+    SHORT_REACH, SHORT_TIP = 29.0, 9.0
+    LONG_REACH, LONG_TIP = 40.0, 5.8
+    LINE_END = 38.4   # the engraved pointer line runs out almost to the tip
     BLEND = 5.0
     CAP = 16.0
 
@@ -80,7 +82,7 @@ def render_frame(size, theta, cap):
     ao = 1.0 - 0.32 * np.exp(-np.maximum(-cap_in, 0) / (1.3 * u))
     cream = cream * ao[..., None]
     # engraved pointer line along the long wing
-    groove = raster.sd_segment(lx, ly, 0, -(shape.CAP + 2.5) * u, 0, -36.5 * u, 0.85 * u)
+    groove = raster.sd_segment(lx, ly, 0, -(shape.CAP + 2.5) * u, 0, -shape.LINE_END * u, 0.95 * u)
     gcov = np.clip(0.5 - groove * SS, 0, 1)[..., None]
     cream = cream * (1 - gcov) + np.asarray(GROOVE) * gcov
     colour = cream * (1 - cap_cov[..., None]) + capc * cap_cov[..., None]

@@ -76,3 +76,38 @@ SWITCHES = {
                    lamp=(11.5, 14.0), button=(26.0, 2.5, 23.0)),
 }
 LAMP_RADIUS = 5.6
+
+# Raised modules (x0, y0, x1, y1): two rows between the rack ears, a screw in every corner.
+MODULES = {
+    "presets": (42, 14, 240, 182),
+    "meters": (246, 14, 640, 182),
+    "tools": (646, 14, 858, 182),
+    "character": (42, 190, 230, 366),
+    "dynamics": (236, 190, 858, 366),
+}
+MODULE_SCREW_INSET, MODULE_SCREW_RADIUS = 7.0, 3.3
+
+# Black plates under the sideChain and transX switches. The side-chain plate ends just below
+# its switch, leaving room for the FREQ and LIFT marks under it.
+_SC, _TX = SWITCHES["sidechain"], SWITCHES["transx"]
+PLATES = {
+    "sidechain": (651, _SC["origin"][1] - 5, 851, _SC["origin"][1] + _SC["face"][1] + 1),
+    "transx": (_TX["origin"][0] - 6, _TX["origin"][1] - 5, 222, _TX["origin"][1] + _TX["face"][1] + 5),
+}
+
+
+def module_screws():
+    """Centres of the screws in the modules' corners."""
+    out = []
+    i = MODULE_SCREW_INSET
+    for x0, y0, x1, y1 in MODULES.values():
+        out += [(x0 + i, y0 + i), (x1 - i, y0 + i), (x0 + i, y1 - i), (x1 - i, y1 - i)]
+    return out
+
+
+def meter_face(name):
+    """The backlit face (x0, y0, x1, y1) behind a needle display, and its bezel around it."""
+    nx, ny = NEEDLES[name][:2]
+    face = (nx - 3, ny - 14, nx + 133, ny + 56)
+    bezel = (face[0] - 6, face[1] - 6, face[2] + 6, face[3] + 12)
+    return face, bezel

@@ -8,7 +8,7 @@ needle angle of p(g). The "VU" scale above reads the same curve upwards to
 import numpy as np
 
 from . import raster, shading
-from .layout import NEEDLE_PIVOT, needle_value_angle
+from .layout import NEEDLE_PIVOT, NEEDLES, meter_face, needle_value_angle
 
 FACE_LIGHT = (0.99, 0.91, 0.70)
 FACE_EDGE = (0.80, 0.64, 0.40)
@@ -42,14 +42,14 @@ def _vu_angle(db):
     return needle_value_angle(1.0) if db >= 3 else _angle(db)
 
 
-def draw_meter(cv, nx, ny):
-    """Meter face for a needle frame whose top-left corner is (nx, ny)."""
+def draw_meter(cv, name):
+    """Meter face under the needle display of that name."""
+    nx, ny = NEEDLES[name][:2]
     px, py = nx + NEEDLE_PIVOT[0], ny + NEEDLE_PIVOT[1]
-    fx0, fy0, fx1, fy1 = nx - 3, ny - 14, nx + 133, ny + 56
+    (fx0, fy0, fx1, fy1), bbox = meter_face(name)
 
     # bezel: a dark raised frame with a hood along the bottom
-    bz = lambda X, Y: raster.sd_box(X, Y, fx0 - 6, fy0 - 6, fx1 + 6, fy1 + 12, 5.0)
-    bbox = (fx0 - 6, fy0 - 6, fx1 + 6, fy1 + 12)
+    bz = lambda X, Y: raster.sd_box(X, Y, *bbox, 5.0)
     cv.shadow(bz, bbox, 0, 2.0, 2.5, 0.7)
     cv.lit(bz, bbox, lambda d, X, Y: 2.6 * shading.bevel(-d, 3.0), (0.085, 0.085, 0.09),
            ss=2, specular=0.3, shininess=20)
@@ -91,7 +91,7 @@ def draw_meter(cv, nx, ny):
         cv.fill(lambda X, Y: raster.sd_segment(X, Y, x0, y0, x1, y1, 0.5), box, RED)
         lx, ly = raster.polar(px, py, GR_R - 9.5, th)
         cv.text(label, NUM_FONT, 5.8, lx, ly, RED, group="meter", emboss=0)
-    cv.text("G/R", BOLD, 7.0, px, fy1 - 5.0, RED, tracking=0.5, group="meter", emboss=0)
+    cv.text("G/R", BOLD, 7.0, px, fy1 - 6.0, RED, tracking=0.5, group="meter", emboss=0)
 
     # the face sits behind glass: shadow of the bezel on it, and a faint glare
     cv.inner_shadow(face, fb, 0.0, 2.5, 2.6, 0.55)

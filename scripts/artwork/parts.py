@@ -53,10 +53,13 @@ def screw(cv, cx, cy, r=4.0, seed=0):
     cv.fill(ring, bbox, (0.0, 0.0, 0.0), 0.35)
 
 
+WELL_RING = 1.6   # width of the turned ring around a knob's well
+
+
 def knob_well(cv, cx, cy, r):
     """A shallow dish under a knob with a thin turned ring around it."""
     bbox = (cx - r - 3, cy - r - 3, cx + r + 3, cy + r + 3)
-    ring = lambda X, Y: raster.sd_circle(X, Y, cx, cy, r + 1.6)
+    ring = lambda X, Y: raster.sd_circle(X, Y, cx, cy, r + WELL_RING)
     cv.shadow(ring, bbox, 0, 1.0, 1.2, 0.5)
     cv.lit(ring, bbox, lambda d, X, Y: 1.0 * shading.bevel(-d, 1.2), (0.32, 0.325, 0.335),
            ss=4, specular=0.35, shininess=20)

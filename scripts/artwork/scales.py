@@ -40,17 +40,28 @@ SCALES = {
                     marks=_marks([k / 5 for k in range(6)], ["0.1", "0.3", "0.6", "1.2", "2.4", "AUTO"])),
     "makeup": dict(caption="MAKEUP GAIN", unit="dB", arc=True,
                    marks=_db_marks(-48, 24, 6, {-48: "-\u221e", -24: "-24", 0: "0", 24: "+24"})),
-    "freq": dict(caption="FREQ", caption_dy=38, arc=False, ends="below",
+    # the side-chain plate sits just above these two knobs: their top mark is labelled beside its tick
+    "freq": dict(caption="FREQ", caption_dy=38, arc=False, ends="below", top="beside",
                  marks=_marks([k / 4 for k in range(5)], ["30", "60", "105", "125", "185"])),
-    "lift": dict(caption="LIFT", caption_dy=38, arc=True, ends="below",
+    "lift": dict(caption="LIFT", caption_dy=38, arc=True, ends="below", top="beside",
                  marks=_marks([k / 4 for k in range(5)], ["0", "", "+2", "", "+4"])),
 }
 
-# Radii of the well, the scale arc and the tick ends, and the label size, by frame size.
+# Radii of the well, the scale arc and the tick ends, and the label size, by frame size. The
+# ticks of a scale without an arc run from step_in to step_out: on the big knobs they are
+# short, so that the marks of two neighbouring knobs keep their distance.
 GEOMETRY = {
-    117: dict(well=41.6, arc=45.0, major=49.4, minor=47.6, label=6.6, gap=1.5),
-    60: dict(well=28.3, arc=31.0, major=34.6, minor=33.2, label=6.4, gap=1.4),
+    117: dict(well=41.6, arc=45.0, major=49.4, minor=47.6, step_in=44.6, step_out=47.6, step_gap=1.2,
+              label=6.6, gap=1.5),
+    60: dict(well=28.3, arc=31.0, major=34.6, minor=33.2, step_in=31.0, step_out=34.6, step_gap=1.4,
+             label=6.4, gap=1.4),
 }
+
+
+def well_radius(size):
+    """Outer radius of a knob's well with its turned ring."""
+    return GEOMETRY[size]["well"] + parts.WELL_RING
+
 
 CAPTION_Y_BIG = 346.0
 UNIT_DY_BIG = 50.0
@@ -78,8 +89,10 @@ def draw_knob_scale(cv, name):
     for p, label in scale["marks"]:
         th = knob_angle(p)
         major = bool(label) or not scale["arc"]
-        r_out = g["major"] if major else g["minor"]
-        r_in = g["arc"] - (0.4 if scale["arc"] else 0.0)
+        if scale["arc"]:
+            r_in, r_out, gap = g["arc"] - 0.4, g["major"] if major else g["minor"], g["gap"]
+        else:
+            r_in, r_out, gap = g["step_in"], g["step_out"], g["step_gap"]
         x0, y0 = raster.polar(cx, cy, r_in, th)
         x1, y1 = raster.polar(cx, cy, r_out, th)
         hw = 0.6 if major else 0.45
@@ -93,11 +106,14 @@ def draw_knob_scale(cv, name):
             # neighbouring knob, and low enough to clear the well's ring
             lx = x1 + (-1 if p == 1 else 1) * min(w / 2 + 1.5, 9.0)
             inner = max(abs(lx - cx) - w / 2, 0.0)
-            ring = g["well"] + 2.8
+            ring = well_radius(size) + 1.2
             ly = max(y1 + h / 2 + 2.0, cy + math.sqrt(max(ring * ring - inner * inner, 0.0)) + h / 2)
             labels.append([label, lx, ly, True])
+        elif scale.get("top") == "beside" and p == 0.5:
+            # clockwise of the tick, level with the tick's outer end
+            labels.append([label, x1 + hw + gap + w / 2, y1 + 0.5, False])
         else:
-            lx, ly = _label_position(cx, cy, th, r_out, g["gap"], w, h)
+            lx, ly = _label_position(cx, cy, th, r_out, gap, w, h)
             labels.append([label, lx, ly, False])
     # both end labels of a knob on one line
     low = max([ly for _, _, ly, below in labels if below], default=0.0)
