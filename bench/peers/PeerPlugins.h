@@ -29,18 +29,23 @@ struct PeerPlugin
 inline std::vector<PeerPlugin> peerPlugins()
 {
     return {
-        { "x42 darc", "x42-plugins", "http://gareus.org/oss/lv2/darc#stereo",
-          { { "threshold", -30.0f, "threshold -30 dB" },
-            { "Ratio", 0.75f, "ratio 0.75 (dB of attenuation per dB over the threshold: 4:1)" } } },
-        { "Calf Compressor", "calf-plugins", "http://calf.sourceforge.net/plugins/Compressor",
-          { { "threshold", 0.0316228f, "threshold -30 dB (as a gain)" },
-            { "ratio", 4.0f, "ratio 4:1" } } },
-        { "LSP Compressor Stereo", "lsp-plugins-lv2", "http://lsp-plug.in/plugins/lv2/compressor_stereo",
-          { { "al", 0.0316228f, "attack threshold -30 dB (as a gain)" },
-            { "cr", 4.0f, "ratio 4:1" } } },
-        { "ZamCompX2", "zam-plugins", "urn:zamaudio:ZamCompX2",
-          { { "thr", -30.0f, "threshold -30 dB" },
-            { "rat", 4.0f, "ratio 4:1" } } },
+        {"x42 darc",
+         "x42-plugins",
+         "http://gareus.org/oss/lv2/darc#stereo",
+         {{"threshold", -30.0f, "threshold -30 dB"},
+          {"Ratio", 0.75f, "ratio 0.75 (dB of attenuation per dB over the threshold: 4:1)"}}},
+        {"Calf Compressor",
+         "calf-plugins",
+         "http://calf.sourceforge.net/plugins/Compressor",
+         {{"threshold", 0.0316228f, "threshold -30 dB (as a gain)"}, {"ratio", 4.0f, "ratio 4:1"}}},
+        {"LSP Compressor Stereo",
+         "lsp-plugins-lv2",
+         "http://lsp-plug.in/plugins/lv2/compressor_stereo",
+         {{"al", 0.0316228f, "attack threshold -30 dB (as a gain)"}, {"cr", 4.0f, "ratio 4:1"}}},
+        {"ZamCompX2",
+         "zam-plugins",
+         "urn:zamaudio:ZamCompX2",
+         {{"thr", -30.0f, "threshold -30 dB"}, {"rat", 4.0f, "ratio 4:1"}}},
     };
 }
 

@@ -13,14 +13,14 @@ namespace
 class WhiteNoise
 {
 public:
-    explicit WhiteNoise (std::uint64_t seed) : state (seed) {}
+    explicit WhiteNoise(std::uint64_t seed) : state(seed) {}
 
     float next()
     {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
-        return (float) ((double) (state >> 11) * 0x1.0p-52 - 1.0);
+        return (float)((double)(state >> 11) * 0x1.0p-52 - 1.0);
     }
 
 private:
@@ -31,7 +31,7 @@ private:
 class PinkFilter
 {
 public:
-    float process (float white)
+    float process(float white)
     {
         b[0] = 0.99886f * b[0] + white * 0.0555179f;
         b[1] = 0.99332f * b[1] + white * 0.0750759f;
@@ -45,32 +45,32 @@ public:
     }
 
 private:
-    std::array<float, 7> b {};
+    std::array<float, 7> b{};
 };
 
 } // namespace
 
-juce::AudioBuffer<float> stereoPinkNoise (int numSamples, float peakDecibels)
+juce::AudioBuffer<float> stereoPinkNoise(int numSamples, float peakDecibels)
 {
     // The filter's slowest pole needs a few thousand samples to settle; those are dropped.
     constexpr int settling = 1 << 14;
 
-    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::AudioBuffer<float> buffer(2, numSamples);
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        WhiteNoise white (0x9e3779b97f4a7c15ull + (std::uint64_t) channel);
+        WhiteNoise white(0x9e3779b97f4a7c15ull + (std::uint64_t)channel);
         PinkFilter pink;
 
         for (int i = 0; i < settling; ++i)
-            pink.process (white.next());
+            pink.process(white.next());
 
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (channel, i, pink.process (white.next()));
+            buffer.setSample(channel, i, pink.process(white.next()));
     }
 
-    const auto peak = std::max (buffer.getMagnitude (0, 0, numSamples), buffer.getMagnitude (1, 0, numSamples));
-    buffer.applyGain (juce::Decibels::decibelsToGain (peakDecibels) / peak);
+    const auto peak = std::max(buffer.getMagnitude(0, 0, numSamples), buffer.getMagnitude(1, 0, numSamples));
+    buffer.applyGain(juce::Decibels::decibelsToGain(peakDecibels) / peak);
     return buffer;
 }
 

@@ -7,6 +7,6 @@ namespace tessaryl::bench
 
 /** Stereo pink noise, the same on every run, with independent channels, scaled so that its
     largest sample over both channels lies at `peakDecibels` dBFS. */
-juce::AudioBuffer<float> stereoPinkNoise (int numSamples, float peakDecibels);
+juce::AudioBuffer<float> stereoPinkNoise(int numSamples, float peakDecibels);
 
 } // namespace tessaryl::bench
