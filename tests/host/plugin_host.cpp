@@ -47,6 +47,24 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (Format format, juce
     return formats.createPluginInstance (*found.getFirst(), sampleRate, blockSize, error);
 }
 
+std::unique_ptr<juce::AudioPluginInstance> PluginHost::loadInstalledLv2 (const juce::String& uri, juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    // JUCE's LV2 host reads the standard folders when it starts.
+    for (auto* pluginFormat : formats.getFormats())
+        if (pluginFormat->getName() == "LV2")
+            pluginFormat->findAllTypesForFile (found, uri);
+
+    if (found.isEmpty())
+    {
+        error = "no installed LV2 plug-in " + uri;
+        return nullptr;
+    }
+
+    return formats.createPluginInstance (*found.getFirst(), sampleRate, blockSize, error);
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -39,6 +39,10 @@ public:
     /** A new instance of the given format, or null with the reason in `error`. */
     std::unique_ptr<juce::AudioPluginInstance> load (Format format, juce::String& error);
 
+    /** A new instance of an LV2 plug-in installed in the standard folders, given by its URI, or
+        null with the reason in `error`. */
+    std::unique_ptr<juce::AudioPluginInstance> loadInstalledLv2 (const juce::String& uri, juce::String& error);
+
 private:
     juce::AudioPluginFormatManager formats;
 };
