@@ -1,0 +1,102 @@
+#include "EngineTestSupport.h"
+#include "ExactEngine.h"
+
+namespace
+{
+
+using EngineTest::ExactEngine;
+using EngineTest::Vca;
+
+struct Setting
+{
+    const char* name;
+    int ratio, attack, release;
+    float thresholdDb;
+    bool sideChain;
+};
+
+// Every ratio and release kind, soft and hard knee, the detector on the signal and on the side
+// chain; the high-pass is off here (it is the same code in both) and on in the double test below.
+const Setting settings[] = {
+    {"2:1, fixed release", 0, 2, 1, -30.0f, false}, {"4:1, automatic release", 1, 2, 5, -30.0f, false},
+    {"10:1, side chain", 2, 0, 0, -24.0f, true},    {"20:1, automatic, side chain", 3, 4, 5, -40.0f, true},
+    {"4:1 above the signal", 1, 5, 3, 0.0f, false},
+};
+
+template <typename T, typename Engine>
+void apply(Engine& engine, const Setting& s, bool highPass)
+{
+    using V = Vca<T>;
+    engine.setRatio(typename V::RatioType(s.ratio));
+    engine.setAttack(typename V::AttackType(s.attack));
+    engine.setRelease(typename V::ReleaseType(s.release));
+    engine.setThreshold(T(s.thresholdDb));
+    engine.setMakeUp(T(2));
+    engine.setHpfFrequency(highPass ? V::Hz20 : V::Hz60);
+}
+
+TEST(FastPath, FloatEngineStaysWithinOnePartIn1e5OfTheExactStep)
+{
+    const EngineTest::ProgramSignal signal(3 * EngineTest::oneSecond);
+
+    for (const auto& s : settings)
+    {
+        SCOPED_TRACE(s.name);
+        Vca<float> fast;
+        ExactEngine<float> exact;
+        apply<float>(fast, s, false);
+        apply<float>(exact.state, s, false);
+        fast.setSideChain(s.sideChain);
+        exact.state.sideChain = s.sideChain;
+        fast.init(48000.0f);
+        exact.state.init(48000.0f);
+
+        double outputError = 0, reductionError = 0;
+        for (int i = 0; i < signal.size(); ++i)
+        {
+            float l1 = float(signal.left[i]), r1 = float(signal.right[i]), l2 = l1, r2 = r1;
+            const float side = float(signal.sideChain[i]);
+            fast.processStereo(l1, r1, side);
+            exact.process(l2, r2, side);
+
+            const auto relative = [](double a, double b) { return std::abs(a - b) / std::max(1.0, std::abs(b)); };
+            outputError = std::max({outputError, relative(l1, l2), relative(r1, r2)});
+            reductionError = std::max(reductionError, relative(fast.getGainReduction(), exact.state.gainReduction));
+        }
+        EXPECT_LT(outputError, 1e-5);
+        EXPECT_LT(reductionError, 1e-5);
+    }
+}
+
+TEST(FastPath, DoubleEngineIsTheExactStepBitForBit)
+{
+    const EngineTest::ProgramSignal signal(EngineTest::oneSecond);
+
+    for (const bool highPass : {false, true})
+    {
+        for (const auto& s : settings)
+        {
+            SCOPED_TRACE(testing::Message() << s.name << (highPass ? ", high-pass" : ""));
+            Vca<double> engine;
+            ExactEngine<double> exact;
+            apply<double>(engine, s, highPass);
+            apply<double>(exact.state, s, highPass);
+            engine.setSideChain(s.sideChain);
+            exact.state.sideChain = s.sideChain;
+            engine.init(48000.0f);
+            exact.state.init(48000.0f);
+
+            for (int i = 0; i < signal.size(); ++i)
+            {
+                double l1 = signal.left[i], r1 = signal.right[i], l2 = l1, r2 = r1;
+                engine.processStereo(l1, r1, signal.sideChain[i]);
+                exact.process(l2, r2, signal.sideChain[i]);
+                ASSERT_EQ(l1, l2) << "frame " << i;
+                ASSERT_EQ(r1, r2) << "frame " << i;
+                ASSERT_EQ(engine.getGainReduction(), exact.state.gainReduction) << "frame " << i;
+            }
+        }
+    }
+}
+
+} // namespace
