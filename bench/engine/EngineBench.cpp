@@ -73,6 +73,44 @@ void stereoFrames(benchmark::State& state)
         framesPerBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+/** The same frames through the block entry point, as the plug-in runs them. */
+template <typename T>
+void stereoBlocks(benchmark::State& state)
+{
+    using Vca = Wendrake::Compressor::Vca<T>;
+    const bool highPass = state.range(0) != 0;
+    const bool autoRelease = state.range(1) != 0;
+
+    const NoiseBlock<T> input;
+    std::vector<T> left(framesPerBlock), right(framesPerBlock);
+
+    Vca engine;
+    engine.init(48000.0f);
+    engine.setAttack(Vca::Ms1);
+    engine.setRelease(autoRelease ? Vca::Auto : Vca::Ms300);
+    engine.setRatio(Vca::Ratio4);
+    engine.setThreshold(T(-30));
+    engine.setMakeUp(T(1));
+    engine.setHpfFrequency(highPass ? Vca::Hz20 : Vca::Hz60);
+
+    for (auto _ : state)
+    {
+        left = input.left;
+        right = input.right;
+        engine.processStereoBlock(left.data(), right.data(), nullptr, framesPerBlock);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        benchmark::ClobberMemory();
+    }
+
+    if (engine.getGainReduction() >= T(0))
+        state.SkipWithError("the engine did not compress");
+
+    state.SetItemsProcessed(state.iterations() * framesPerBlock);
+    state.counters["time_per_frame"] = benchmark::Counter(
+        framesPerBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void arguments(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"highPass", "autoRelease"});
@@ -83,6 +121,8 @@ void arguments(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK_TEMPLATE(stereoFrames, float)->Apply(arguments);
 BENCHMARK_TEMPLATE(stereoFrames, double)->Apply(arguments);
+BENCHMARK_TEMPLATE(stereoBlocks, float)->Apply(arguments);
+BENCHMARK_TEMPLATE(stereoBlocks, double)->Apply(arguments);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Ballistics.h"
 #include "Coefficient.h"
+#include "FastMath.h"
 #include "CrestDetector.h"
 #include "FlushToZero.h"
 #include "InternalVisibility.h"
@@ -218,7 +219,7 @@ private:
 
         const T smoothedPower = powerSmoother.step(power);
         const T rms = std::sqrt(std::max(T(0), smoothedPower));
-        const T levelDb = floorLinear > rms ? floorDb : T(20) * std::log10(rms);
+        const T levelDb = floorLinear > rms ? floorDb : T(20) * StepMath<T>::log10(rms);
 
         const T smoothedThreshold = thresholdSmoother.step(threshold);
         const T smoothedRatio = ratioSmoother.step(ratio);
@@ -238,7 +239,7 @@ private:
         const T reduction = gainFollower.step(targetReduction);
         gainReduction = -reduction;
 
-        const T gain = std::pow(T(10), reduction / T(-20));
+        const T gain = StepMath<T>::pow10(reduction / T(-20));
         left = outLeft * gain;
         right = outRight * gain;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Coefficient.h"
+#include "FastMath.h"
 #include "InternalVisibility.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ struct WENDRAKE_INTERNAL CrestDetector
         if (mean == T(0))
             return T(0);
 
-        return T(20) * std::log10(std::sqrt(peak / mean));
+        return T(20) * StepMath<T>::log10(std::sqrt(peak / mean));
     }
 
 private:

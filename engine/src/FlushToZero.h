@@ -17,11 +17,15 @@ namespace Wendrake
 WENDRAKE_INTERNAL inline void enableFlushToZero()
 {
 #if defined(WENDRAKE_HAS_MXCSR)
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
+    // Writing the control register costs far more than reading it: write only when needed.
+    const unsigned int mode = _mm_getcsr();
+    if ((mode & 0x8040u) != 0x8040u)
+        _mm_setcsr(mode | 0x8040u);
 #elif defined(__aarch64__)
     std::uint64_t fpcr;
     __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
-    __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr | (std::uint64_t{1} << 24)));
+    if ((fpcr & (std::uint64_t{1} << 24)) == 0)
+        __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr | (std::uint64_t{1} << 24)));
 #endif
 }
 

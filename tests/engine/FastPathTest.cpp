@@ -100,3 +100,81 @@ TEST(FastPath, DoubleEngineIsTheExactStepBitForBit)
 }
 
 } // namespace
+
+namespace
+{
+
+template <typename T>
+class BlockEntryTest : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE(BlockEntryTest, EngineTest::SampleTypes);
+
+TYPED_TEST(BlockEntryTest, BlocksGiveWhatFrameByFrameCallsGive)
+{
+    using T = TypeParam;
+    using V = Vca<T>;
+    const EngineTest::ProgramSignal signal(EngineTest::oneSecond / 2);
+    const int n = signal.size();
+
+    for (const bool sideChain : {false, true})
+    {
+        for (const bool mono : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (sideChain ? "side chain" : "signal") << (mono ? ", mono" : ", stereo"));
+            V perFrame, perBlock;
+            for (V* engine : {&perFrame, &perBlock})
+            {
+                EngineTest::useBusySettings(*engine);
+                engine->setSideChain(sideChain);
+            }
+
+            std::vector<T> left(static_cast<size_t>(n)), right(left), side(left);
+            for (int i = 0; i < n; ++i)
+            {
+                left[size_t(i)] = T(signal.left[size_t(i)]);
+                right[size_t(i)] = T(signal.right[size_t(i)]);
+                side[size_t(i)] = T(signal.sideChain[size_t(i)]);
+            }
+            auto blockLeft = left, blockRight = right;
+
+            // Blocks of awkward lengths, with and without side-chain samples.
+            for (int start = 0, length = 1; start < n; start += length, length = length * 3 % 1021 + 1)
+            {
+                const int count = std::min(length, n - start);
+                const T* sideSamples = (start / 7) % 2 == 0 ? side.data() + start : nullptr;
+                if (mono)
+                {
+                    perBlock.processMonoBlock(blockLeft.data() + start, sideSamples, count);
+                }
+                else
+                {
+                    perBlock.processStereoBlock(blockLeft.data() + start, blockRight.data() + start, sideSamples,
+                                                count);
+                }
+
+                for (int i = start; i < start + count; ++i)
+                {
+                    const T s = sideSamples != nullptr ? side[size_t(i)] : T(0);
+                    if (mono)
+                    {
+                        perFrame.processMono(left[size_t(i)], s);
+                    }
+                    else
+                    {
+                        perFrame.processStereo(left[size_t(i)], right[size_t(i)], s);
+                    }
+                }
+                ASSERT_EQ(perBlock.getGainReduction(), perFrame.getGainReduction()) << "block at " << start;
+            }
+
+            EXPECT_EQ(blockLeft, left);
+            if (!mono)
+            {
+                EXPECT_EQ(blockRight, right);
+            }
+        }
+    }
+}
+
+} // namespace

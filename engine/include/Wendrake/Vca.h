@@ -70,6 +70,13 @@ public:
     void processStereo(T& left, T& right, T sideChainSample) override;
     void setSideChain(bool on) override;
 
+    /** processStereo on each frame in turn, with side-chain samples from `sideChain`, or 0
+        when it is null: the same results, without a call per frame. */
+    void processStereoBlock(T* left, T* right, const T* sideChain, int numFrames);
+
+    /** processMono on each sample in turn, with side-chain samples as processStereoBlock. */
+    void processMonoBlock(T* samples, const T* sideChain, int numFrames);
+
     void setAttack(AttackType attack);
     void setRelease(ReleaseType release);
     void setRatio(RatioType ratio);
