@@ -257,6 +257,9 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     for (auto& filter : liftFilters)
         filter.reset();
 
+    liftResting = true;
+    sideChainRunning = false;
+
     compressor.setSideChain(false);
     compressor.setAttack(Vca::Ms0_1);
     compressor.setRatio(Vca::Ratio2);
@@ -356,16 +359,42 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 
     compressor.setHpfFrequency(Vca::Hz20);
 
+    // The side-chain filter and oversamplers only feed the detector: they rest while it listens
+    // to the signal, and start afresh when it listens to them again.
+    if (sideChainOn && !sideChainRunning)
+    {
+        // Before the new settings, so that the filter glides to them from where it stood.
+        sideChainFilter.reset();
+
+        for (auto& oversampler : sideChainOversamplers)
+            oversampler->reset();
+    }
+
+    sideChainRunning = sideChainOn;
+
     const auto& row = freqRows[stepIndex(freqValue, numFreqSteps)];
     sideChainFilter.setCutoffFrequencyHz(row.sideChainCutoffHz);
     sideChainFilter.setResonance(row.sideChainResonance);
 
     // Written into the filters' existing coefficient objects, which already hold room for them.
+    const float lift = readValue(liftValue, 1.0f);
     const auto liftCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter(
-        preparedSampleRate, row.liftFrequencyHz, row.liftQ, readValue(liftValue, 1.0f));
+        preparedSampleRate, row.liftFrequencyHz, row.liftQ, lift);
 
     for (auto& filter : liftFilters)
         *filter.coefficients = liftCoefficients;
+
+    // At a lift of exactly 1 the filter's coefficients are flat and, once the memory of earlier
+    // settings has died away, it passes every sample unchanged with its state at exactly 0: it
+    // is then cleared and rests until the lift moves again.
+    if (lift != 1.0f)
+    {
+        liftFlatSamples = 0;
+        liftResting = false;
+    }
+
+    const bool liftRuns = !liftResting;
+
 
     compressor.setThreshold(sideChainOn ? thresholdDb - 10.0f : thresholdDb);
 
@@ -386,7 +415,20 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         {
             const int length = juce::jmin(sliceLength, numSamples - start);
             processSlice(block.getSubBlock(static_cast<size_t>(start), static_cast<size_t>(length)), k,
-                         sideChainOn, transXOn, row.sideChainGain);
+                         sideChainOn, transXOn, row.sideChainGain, liftRuns);
+        }
+    }
+
+    if (lift == 1.0f && !liftResting)
+    {
+        liftFlatSamples += numSamples;
+
+        if (liftFlatSamples >= liftSettlingSamples())
+        {
+            for (auto& filter : liftFilters)
+                filter.reset();
+
+            liftResting = true;
         }
     }
 
@@ -394,7 +436,7 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 }
 
 void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& slice, int k, bool sideChainOn,
-                                         bool transXOn, float sideChainGain)
+                                         bool transXOn, float sideChainGain, bool liftRuns)
 {
     const auto numChannels = slice.getNumChannels();
     const auto numSamples = slice.getNumSamples();
@@ -404,60 +446,67 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     auto dry = juce::dsp::AudioBlock<float>(dryBuffer)
                    .getSubsetChannelBlock(0, numChannels)
                    .getSubBlock(0, numSamples);
+    // The detector hears only the left input.
     auto sideChain = juce::dsp::AudioBlock<float>(sideChainBuffer)
-                         .getSubsetChannelBlock(0, numChannels)
+                         .getSubsetChannelBlock(0, 1)
                          .getSubBlock(0, numSamples);
 
     dry.copyFrom(main);
-    sideChain.copyFrom(main);
+
+    if (sideChainOn)
+    {
+        sideChain.copyFrom(main.getSubsetChannelBlock(0, 1));
+        sideChainFilter.process(juce::dsp::ProcessContextReplacing<float>(sideChain));
+    }
 
     inputGain.process(juce::dsp::ProcessContextReplacing<float>(main));
-    sideChainFilter.process(juce::dsp::ProcessContextReplacing<float>(sideChain));
 
     juce::dsp::AudioBlock<float> frames = main;
     juce::dsp::AudioBlock<float> sideChainFrames = sideChain;
     juce::dsp::Oversampling<float>* mainOversampler = nullptr;
-    juce::dsp::Oversampling<float>* sideChainOversampler = nullptr;
     juce::dsp::Oversampling<float>* dryOversampler = nullptr;
 
     if (k > 0)
     {
         const auto index = static_cast<size_t>(k - 1);
         mainOversampler = mainOversamplers[index].get();
-        sideChainOversampler = sideChainOversamplers[index].get();
         dryOversampler = dryOversamplers[index].get();
 
         dryOversampler->processSamplesUp(dry);
-        sideChainFrames = sideChainOversampler->processSamplesUp(sideChain);
+
+        // Its down-sampled form would go nowhere, so it is never down-sampled.
+        if (sideChainOn)
+            sideChainFrames = sideChainOversamplers[index]->processSamplesUp(sideChain);
+
         frames = mainOversampler->processSamplesUp(main);
     }
 
     float* const left = frames.getChannelPointer(0);
     float* const right = stereo ? frames.getChannelPointer(1) : nullptr;
-    const float* const sideChainSignal = sideChainFrames.getChannelPointer(0);
-    const auto numFrames = frames.getNumSamples();
+    const auto numFrames = static_cast<int>(frames.getNumSamples());
+    float* sideChainSamples = nullptr;
 
-    for (size_t i = 0; i < numFrames; ++i)
+    if (sideChainOn)
     {
-        const float sideChainSample = sideChainOn ? sideChainSignal[i] * sideChainGain : 0.0f;
-        compressor.setSideChain(sideChainOn);
+        sideChainSamples = sideChainFrames.getChannelPointer(0);
+        juce::FloatVectorOperations::multiply(sideChainSamples, sideChainGain, numFrames);
+    }
 
-        if (stereo)
+    compressor.setSideChain(sideChainOn);
+
+    if (stereo)
+        compressor.processStereoBlock(left, right, sideChainSamples, numFrames);
+    else
+        compressor.processMonoBlock(left, sideChainSamples, numFrames);
+
+    if (transXOn)
+    {
+        for (int i = 0; i < numFrames; ++i)
         {
-            compressor.processStereo(left[i], right[i], sideChainSample);
-
-            if (transXOn)
-            {
+            if (stereo)
                 right[i] = transXSaturate(right[i]);
-                left[i] = transXSaturate(left[i]);
-            }
-        }
-        else
-        {
-            compressor.processMono(left[i], sideChainSample);
 
-            if (transXOn)
-                left[i] = transXSaturate(left[i]);
+            left[i] = transXSaturate(left[i]);
         }
     }
 
@@ -465,16 +514,18 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     {
         mainOversampler->processSamplesDown(main);
         dryOversampler->processSamplesDown(dry);
-        sideChainOversampler->processSamplesDown(sideChain);
     }
 
-    for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+    if (liftRuns)
     {
-        auto* samples = main.getChannelPointer(channel);
-        auto& filter = liftFilters[channel];
+        for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
+        {
+            auto* samples = main.getChannelPointer(channel);
+            auto& filter = liftFilters[channel];
 
-        for (size_t i = 0; i < numSamples; ++i)
-            samples[i] = filter.processSample(samples[i]);
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = filter.processSample(samples[i]);
+        }
     }
 
     dryGain.process(juce::dsp::ProcessContextReplacing<float>(dry));

@@ -96,7 +96,11 @@ private:
     /** Runs the chain from the copies of the input to the output gain over one slice of the host
         buffer no longer than the prepared block size. */
     void processSlice(const juce::dsp::AudioBlock<float>& slice, int k, bool sideChainOn, bool transXOn,
-                      float sideChainGain);
+                      float sideChainGain, bool liftRuns);
+
+    /** How long the lift filter runs on after its lift has come back to exactly 1, so that what
+        it still holds of earlier settings dies away before it is cleared: one second. */
+    int liftSettlingSamples() const noexcept { return static_cast<int>(preparedSampleRate); }
 
     /** A parameter's value as the chain runs it: its raw value, or its default when a host has
         made that NaN. */
@@ -110,6 +114,13 @@ private:
     /** What the last preparation was given; a block size of 0 means never prepared. The chain
         runs at the prepared rate, which hosts also report through getSampleRate. */
     double preparedSampleRate = 0.0;
+
+    /** Samples the lift has been flat for, and whether its filters have been cleared and rest. */
+    int liftFlatSamples = 0;
+    bool liftResting = false;
+
+    /** Whether the side-chain filter and oversamplers ran in the last block. */
+    bool sideChainRunning = false;
     int preparedBlockSize = 0;
     int preparedChannels = 0;
 
