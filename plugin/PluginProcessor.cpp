@@ -40,6 +40,10 @@ constexpr int numFreqSteps = 5;
     on the stack, so a host's huge maximum block size must not become one huge slice. */
 constexpr int maxSliceLength = 4096;
 
+/** Input samples kept while the dry path rests, to take its oversamplers' filters up again:
+    their memory of older samples has died away to about a millionth by then. */
+constexpr int dryHistoryLength = 256;
+
 /** A parameter's raw value, or the fallback when a host or a damaged state has made it NaN. */
 float readValue(const std::atomic<float>* value, float fallback) noexcept
 {
@@ -259,6 +263,7 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
 
     liftResting = true;
     sideChainRunning = false;
+    dryRunning = true;
 
     compressor.setSideChain(false);
     compressor.setAttack(Vca::Ms0_1);
@@ -280,6 +285,9 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
 
     // The copies live at their full size from here on, so no block ever allocates.
     dryBuffer.setSize(numChannels, maxBlockSize);
+    dryHistory.setSize(numChannels, juce::jmin(maxBlockSize, dryHistoryLength));
+    dryHistory.clear();
+    dryHistoryEnd = 0;
     sideChainBuffer.setSize(numChannels, maxBlockSize);
 
     preparedSampleRate = sampleRate;
@@ -293,6 +301,45 @@ void CorvathAudioProcessor::releaseResources()
         filter.reset();
 
     sideChainFilter.reset();
+}
+
+void CorvathAudioProcessor::rememberDryInput(const juce::dsp::AudioBlock<float>& input)
+{
+    const int length = dryHistory.getNumSamples();
+    const auto channels = juce::jmin(input.getNumChannels(), static_cast<size_t>(dryHistory.getNumChannels()));
+    const auto numSamples = input.getNumSamples();
+
+    // Only the latest samples are kept.
+    for (size_t i = numSamples - juce::jmin(numSamples, static_cast<size_t>(length)); i < numSamples; ++i)
+    {
+        for (size_t channel = 0; channel < channels; ++channel)
+            dryHistory.setSample(static_cast<int>(channel), dryHistoryEnd, input.getSample(static_cast<int>(channel),
+                                                                                          static_cast<int>(i)));
+
+        dryHistoryEnd = (dryHistoryEnd + 1) % length;
+    }
+}
+
+void CorvathAudioProcessor::restartDryPath(int k)
+{
+    for (auto& oversampler : dryOversamplers)
+        oversampler->reset();
+
+    if (k == 0)
+        return;
+
+    // The oversamplers' filters take up the latest input again, so that the dry signal comes
+    // back as it would have sounded had they never stopped.
+    const int length = dryHistory.getNumSamples();
+
+    for (int channel = 0; channel < dryHistory.getNumChannels(); ++channel)
+        for (int i = 0; i < length; ++i)
+            dryBuffer.setSample(channel, i, dryHistory.getSample(channel, (dryHistoryEnd + i) % length));
+
+    auto history = juce::dsp::AudioBlock<float>(dryBuffer).getSubBlock(0, static_cast<size_t>(length));
+    auto& oversampler = *dryOversamplers[static_cast<size_t>(k - 1)];
+    oversampler.processSamplesUp(history);
+    oversampler.processSamplesDown(history);
 }
 
 void CorvathAudioProcessor::applyOversampling(int k, double baseRate)
@@ -337,6 +384,15 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     const float dryShare = readValue(wetDryValue, 0.0f) / 100.0f;
     dryGain.setGainLinear(dryShare);
     wetGain.setGainLinear(1.0f - dryShare);
+
+    // A dry share of 0 whose ramp has ended adds nothing: the dry copy and its oversamplers rest,
+    // and start afresh under a gain that ramps up from 0 when the share comes back.
+    const bool dryRuns = dryShare != 0.0f || dryGain.isSmoothing();
+
+    if (dryRuns && !dryRunning)
+        restartDryPath(k);
+
+    dryRunning = dryRuns;
 
     const float inputGainDb = readValue(inputGainValue, 0.0f);
     inputGain.setGainLinear(decibelsToGain(inputGainDb));
@@ -415,7 +471,7 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         {
             const int length = juce::jmin(sliceLength, numSamples - start);
             processSlice(block.getSubBlock(static_cast<size_t>(start), static_cast<size_t>(length)), k,
-                         sideChainOn, transXOn, row.sideChainGain, liftRuns);
+                         {sideChainOn, transXOn, liftRuns, dryRuns, row.sideChainGain});
         }
     }
 
@@ -435,14 +491,19 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     gainReductionMeter.store(NeedlePosition::next(gainReductionMeter.load(), compressor.getGainReduction()));
 }
 
-void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& slice, int k, bool sideChainOn,
-                                         bool transXOn, float sideChainGain, bool liftRuns)
+void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& slice, int k,
+                                         const SliceStages& stages)
 {
+    const bool sideChainOn = stages.sideChain;
     const auto numChannels = slice.getNumChannels();
     const auto numSamples = slice.getNumSamples();
     const bool stereo = numChannels >= 2;
 
     auto main = slice;
+
+    if (!stages.dry)
+        rememberDryInput(main);
+
     auto dry = juce::dsp::AudioBlock<float>(dryBuffer)
                    .getSubsetChannelBlock(0, numChannels)
                    .getSubBlock(0, numSamples);
@@ -451,7 +512,8 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
                          .getSubsetChannelBlock(0, 1)
                          .getSubBlock(0, numSamples);
 
-    dry.copyFrom(main);
+    if (stages.dry)
+        dry.copyFrom(main);
 
     if (sideChainOn)
     {
@@ -472,7 +534,8 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
         mainOversampler = mainOversamplers[index].get();
         dryOversampler = dryOversamplers[index].get();
 
-        dryOversampler->processSamplesUp(dry);
+        if (stages.dry)
+            dryOversampler->processSamplesUp(dry);
 
         // Its down-sampled form would go nowhere, so it is never down-sampled.
         if (sideChainOn)
@@ -489,7 +552,7 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     if (sideChainOn)
     {
         sideChainSamples = sideChainFrames.getChannelPointer(0);
-        juce::FloatVectorOperations::multiply(sideChainSamples, sideChainGain, numFrames);
+        juce::FloatVectorOperations::multiply(sideChainSamples, stages.sideChainGain, numFrames);
     }
 
     compressor.setSideChain(sideChainOn);
@@ -499,7 +562,7 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     else
         compressor.processMonoBlock(left, sideChainSamples, numFrames);
 
-    if (transXOn)
+    if (stages.transX)
     {
         for (int i = 0; i < numFrames; ++i)
         {
@@ -513,10 +576,12 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     if (k > 0)
     {
         mainOversampler->processSamplesDown(main);
-        dryOversampler->processSamplesDown(dry);
+
+        if (stages.dry)
+            dryOversampler->processSamplesDown(dry);
     }
 
-    if (liftRuns)
+    if (stages.lift)
     {
         for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
         {
@@ -528,9 +593,14 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
         }
     }
 
-    dryGain.process(juce::dsp::ProcessContextReplacing<float>(dry));
     wetGain.process(juce::dsp::ProcessContextReplacing<float>(main));
-    main.add(dry);
+
+    if (stages.dry)
+    {
+        dryGain.process(juce::dsp::ProcessContextReplacing<float>(dry));
+        main.add(dry);
+    }
+
     outputGain.process(juce::dsp::ProcessContextReplacing<float>(main));
 }
 

@@ -93,10 +93,22 @@ private:
     /** Applies the oversampling choice k: reports its latency and re-rates the engine. */
     void applyOversampling(int k, double baseRate);
 
+    /** Keeps the latest input samples while the dry path rests. */
+    void rememberDryInput(const juce::dsp::AudioBlock<float>& input);
+
+    /** Clears the dry oversamplers and runs the remembered input through the one of factor k. */
+    void restartDryPath(int k);
+
+    /** Which stages of the chain a block runs, and the side chain's level. */
+    struct SliceStages
+    {
+        bool sideChain, transX, lift, dry;
+        float sideChainGain;
+    };
+
     /** Runs the chain from the copies of the input to the output gain over one slice of the host
         buffer no longer than the prepared block size. */
-    void processSlice(const juce::dsp::AudioBlock<float>& slice, int k, bool sideChainOn, bool transXOn,
-                      float sideChainGain, bool liftRuns);
+    void processSlice(const juce::dsp::AudioBlock<float>& slice, int k, const SliceStages& stages);
 
     /** How long the lift filter runs on after its lift has come back to exactly 1, so that what
         it still holds of earlier settings dies away before it is cleared: one second. */
@@ -119,8 +131,12 @@ private:
     int liftFlatSamples = 0;
     bool liftResting = false;
 
-    /** Whether the side-chain filter and oversamplers ran in the last block. */
+    /** Whether the side-chain filter and oversamplers, and the dry path, ran in the last block. */
     bool sideChainRunning = false;
+    bool dryRunning = true;
+
+    juce::AudioBuffer<float> dryHistory;
+    int dryHistoryEnd = 0;
     int preparedBlockSize = 0;
     int preparedChannels = 0;
 

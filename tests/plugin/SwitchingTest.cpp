@@ -17,8 +17,8 @@ float largestSecondDifference(const std::vector<float>& samples, int start, int 
 }
 } // namespace
 
-// The processor rests the side-chain filter while the detector does not hear it, and the lift
-// filter while it is flat. Switching them back in must click no more than the chain that runs
+// The processor rests the side-chain filter while the detector does not hear it, the lift
+// filter while it is flat and the dry path while its share is 0. Switching them back in must click no more than the chain that runs
 // both all the time (the model) does, nor more than the tone itself curves.
 TEST(Switching, SideChainAndLiftChangesWhileASinePlaysClickNoMoreThanTheFullChain)
 {
@@ -36,11 +36,13 @@ TEST(Switching, SideChainAndLiftChangesWhileASinePlaysClickNoMoreThanTheFullChai
         {"side chain off", &ChainSettings::sideChain, nullptr, 1.0f, 0.0f, 3},
         {"lift up", nullptr, &ChainSettings::lift, 1.0f, 1.5f, 1},
         {"lift back to flat", nullptr, &ChainSettings::lift, 1.5f, 1.0f, 2},
+        {"dry share up from 0", nullptr, &ChainSettings::wetDry, 0.0f, 30.0f, 1},
+        {"dry share down to 0", nullptr, &ChainSettings::wetDry, 30.0f, 0.0f, 1},
     };
 
     for (const auto& c : cases)
     {
-        for (const int os : {0, 2})
+        for (const int os : {0, 2, 3})
         {
             SCOPED_TRACE(testing::Message() << c.name << ", os " << os);
             ChainSettings settings;
