@@ -585,11 +585,8 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     {
         for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
         {
-            auto* samples = main.getChannelPointer(channel);
-            auto& filter = liftFilters[channel];
-
-            for (size_t i = 0; i < numSamples; ++i)
-                samples[i] = filter.processSample(samples[i]);
+            auto samples = main.getSingleChannelBlock(channel);
+            liftFilters[channel].process(juce::dsp::ProcessContextReplacing<float>(samples));
         }
     }
 
