@@ -38,13 +38,14 @@ struct ChainSettings
     input gain, side-chain high-pass on the left input before the input gain, optional
     oversampling of the main, side-chain and dry signals, engine and saturation per frame, lift,
     wet/dry mix and output gain. */
-class ChainModel
+template <typename Engine>
+class ChainModelOf
 {
 public:
     using Vca = Wendrake::Compressor::Vca<float>;
     using Oversampler = juce::dsp::Oversampling<float>;
 
-    ChainModel(const ChainSettings& s, int oversampling) : settings(s), factorLog2(oversampling)
+    ChainModelOf(const ChainSettings& s, int oversampling) : settings(s), factorLog2(oversampling)
     {
         const auto rate = TestSupport::sampleRate;
         engine.init(float(rate * (1 << factorLog2)));
@@ -185,7 +186,7 @@ private:
     }
 
     int factorLog2;
-    Vca engine;
+    Engine engine;
     juce::dsp::LadderFilter<float> sideChainFilter;
     std::array<juce::dsp::IIR::Filter<float>, 2> liftFilters{
         juce::dsp::IIR::Filter<float>(new juce::dsp::IIR::Coefficients<float>(1, 0, 0, 1, 0, 0)),
@@ -194,4 +195,7 @@ private:
     float sideChainLevel = 1.0f;
     std::unique_ptr<Oversampler> mainUp, sideChainUp, dryUp;
 };
+/** The chain around the plug-in's own engine. */
+using ChainModel = ChainModelOf<Wendrake::Compressor::Vca<float>>;
+
 } // namespace TestSupport
