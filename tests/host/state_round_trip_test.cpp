@@ -3,6 +3,9 @@
 
 #include "hosted_test.h"
 
+#include <cmath>
+#include <limits>
+
 namespace tessaryl::host
 {
 namespace
@@ -81,6 +84,40 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
     // The restored choice reached the processor itself, not only the host's view: "4x" latency.
     EXPECT_TRUE (pumpUntil ([&] { return restored->getLatencySamples() == expectedLatency (2); }, 3000))
         << "latency " << restored->getLatencySamples();
+    restored->releaseResources();
+}
+
+// A host that sets a parameter to NaN must not cost the project its other settings.
+TEST_P (HostedState, AStateSavedAfterAHostSetANaNRestoresEveryOtherParameter)
+{
+    juce::MemoryBlock saved;
+    {
+        auto original = load();
+        ASSERT_NE (original, nullptr);
+        original->prepareToPlay (sampleRate, blockSize);
+        setParameter (*original, GetParam(), "knob3", 18.0f);
+        setParameter (*original, GetParam(), "knob6", 4.0f);
+        findParameter (*original, rowFor ("knob9").name)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        processSilentBlock (*original);
+        pumpMessages (1000);
+        original->getStateInformation (saved);
+        original->releaseResources();
+    }
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    restored->prepareToPlay (sampleRate, blockSize);
+    processSilentBlock (*restored);
+
+    const auto holds = [&] (const char* id, float value)
+    {
+        auto* parameter = findParameter (*restored, rowFor (id).name);
+        return parameter != nullptr
+               && std::abs (parameter->getValue() - hostNormalised (GetParam(), rowFor (id), value)) <= 1.0e-5f;
+    };
+    EXPECT_TRUE (pumpUntil ([&] { return holds ("knob3", 18.0f) && holds ("knob6", 4.0f); }, 3000));
+    EXPECT_FALSE (std::isnan (findParameter (*restored, rowFor ("knob9").name)->getValue()));
     restored->releaseResources();
 }
 
