@@ -81,7 +81,9 @@ void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder, Me
 {
     using PresetFileAccess::Kind;
 
-    std::vector<juce::File> presets;
+    // The folder is listed whole before any sub-folder is walked, and its presets are counted at
+    // once, so that a sub-folder that exhausts the bound (a link to "/") cannot push them out.
+    std::vector<juce::File> subFolders, presets;
 
     for (const auto& entry : juce::RangedDirectoryIterator(
              folder, false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::yes))
@@ -97,18 +99,25 @@ void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder, Me
         {
             // Listed once: a second way into a folder (a link to it, or back up to an ancestor)
             // adds nothing, so links can neither loop nor multiply the menu.
-            if (!build.listedFolders.insert(PresetFileAccess::realPathOf(file)).second)
-                continue;
-
-            --build.entriesLeft;
-            juce::PopupMenu subMenu;
-            populateMenu(subMenu, file, build);
-            menu.addSubMenu(file.getFileNameWithoutExtension(), subMenu);
+            if (build.listedFolders.insert(PresetFileAccess::realPathOf(file)).second)
+                subFolders.push_back(file);
         }
         else if (kind == Kind::regularFile && file.hasFileExtension(presetExtension))
         {
             presets.push_back(file);
+            --build.entriesLeft;
         }
+    }
+
+    for (const auto& subFolder : subFolders)
+    {
+        if (build.isOver())
+            break;
+
+        --build.entriesLeft;
+        juce::PopupMenu subMenu;
+        populateMenu(subMenu, subFolder, build);
+        menu.addSubMenu(subFolder.getFileNameWithoutExtension(), subMenu);
     }
 
     // Stable, so presets whose paths compare equal keep the order in which they were met.
@@ -118,10 +127,6 @@ void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder, Me
 
     for (const auto& file : presets)
     {
-        if (build.entriesLeft <= 0)
-            break;
-
-        --build.entriesLeft;
         const int id = nextItemId++;
         menu.addItem(id, file.getFileNameWithoutExtension(), true, false);
         presetManager.presetFiles.add(file);
