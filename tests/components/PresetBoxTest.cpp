@@ -624,16 +624,24 @@ TEST_F(PresetBoxTest, DoubleLinkedFoldersAreListedOnceEach)
 
 TEST_F(PresetBoxTest, TheMenuStopsGrowingAtItsBound)
 {
+    const auto many = folder.getChildFile("Many");
+    ASSERT_TRUE(many.createDirectory());
+
     for (int i = 0; i < PresetBox::maxMenuEntries + 5; ++i)
-        ASSERT_TRUE(folder.getChildFile("P" + juce::String(i) + ".rcp").create());
+        ASSERT_TRUE(many.getChildFile("P" + juce::String(i) + ".rcp").create());
 
     PresetBox box(manager);
+    const auto entries = entriesOf(*box.getRootMenu());
 
     int subMenus = 0, items = 0;
-    countEntries(entriesOf(*box.getRootMenu()), subMenus, items);
-    EXPECT_GT(items, 0);
+    countEntries(entries, subMenus, items);
+    EXPECT_GT(items, 1);
     EXPECT_LE(subMenus + items, PresetBox::maxMenuEntries);
     expectIdsMatchFiles(box);
+
+    // The folder's own presets were counted before the sub-folder used up the bound.
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(juce::String("Default"), entries[1].text);
 }
 
 TEST_F(PresetBoxTest, ASaveKilledHalfWayLeavesNothingTheMenuLists)
