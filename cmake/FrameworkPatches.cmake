@@ -1,58 +1,81 @@
 # Mends to JUCE's plug-in wrapper code, which is compiled into our binaries.
 #
-# The installed JUCE is never edited. For each format with a patch, configuring copies JUCE's
-# plug-in client module into the build tree, applies the project's patch to that copy (it must
-# apply exactly, without fuzz, or configuring stops), and makes that format's wrapper library
+# The installed JUCE is never edited. For each format with patches, configuring copies JUCE's
+# plug-in client module into the build tree, applies the project's patches to that copy (each
+# must apply exactly, without fuzz, or configuring stops), and makes that format's wrapper library
 # compile the copy's top-level wrapper source in place of the installed one. Other formats keep
 # the installed sources.
 #
-# One line per patch, after find_package(JUCE):
-#     tessaryl_patch_plugin_wrapper(VST3 ${CMAKE_SOURCE_DIR}/plugin/framework-patches/vst3-state-trailer.patch)
+# One line per format, after find_package(JUCE), naming its patches in the order they apply:
+#     tessaryl_patch_plugin_wrapper(VST3 ${CMAKE_CURRENT_SOURCE_DIR}/framework-patches/vst3-state-trailer.patch)
+#     tessaryl_patch_plugin_wrapper(LV2 ${CMAKE_CURRENT_SOURCE_DIR}/framework-patches/lv2-something.patch)
 # A patch is in `diff -u` form with paths relative to the module folder (juce_audio_plugin_client/),
 # with one leading path component to strip (a/..., b/...).
 
 find_program(TESSARYL_PATCH_PROGRAM patch REQUIRED)
 
-function(tessaryl_patch_plugin_wrapper format patch_file)
+function(tessaryl_patch_plugin_wrapper format)
     set(client_target juce_audio_plugin_client_${format})
 
     if(NOT TARGET ${client_target})
         message(FATAL_ERROR "JUCE has no plug-in client for the format ${format}")
     endif()
 
+    if(NOT ARGN)
+        message(FATAL_ERROR "tessaryl_patch_plugin_wrapper(${format}) names no patch")
+    endif()
+
     get_target_property(modules_folder juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(installed_module "${modules_folder}/juce_audio_plugin_client")
     set(copy_root "${CMAKE_BINARY_DIR}/framework-patched/${format}")
     set(copied_module "${copy_root}/juce_audio_plugin_client")
+    set(staging_root "${CMAKE_BINARY_DIR}/framework-patched/${format}-staging")
+    set(staged_module "${staging_root}/juce_audio_plugin_client")
 
-    # A fresh copy on every configure, so that the patch always meets the installed text.
-    file(REMOVE_RECURSE "${copy_root}")
-    file(MAKE_DIRECTORY "${copy_root}")
-    file(COPY "${installed_module}" DESTINATION "${copy_root}")
+    # A fresh copy on every configure, so that the patches always meet the installed text. It is
+    # patched in a staging folder; only files whose content changed reach the compiled copy, so
+    # configuring again does not rebuild the wrapper.
+    file(REMOVE_RECURSE "${staging_root}")
+    file(MAKE_DIRECTORY "${staging_root}")
+    file(COPY "${installed_module}" DESTINATION "${staging_root}")
 
-    set(patch_command "${TESSARYL_PATCH_PROGRAM}" --batch --forward --fuzz=0 --strip=1
-        --no-backup-if-mismatch --directory "${copied_module}" --input "${patch_file}")
+    foreach(patch_file IN LISTS ARGN)
+        set(patch_command "${TESSARYL_PATCH_PROGRAM}" --batch --forward --fuzz=0 --strip=1
+            --no-backup-if-mismatch --directory "${staged_module}" --input "${patch_file}")
 
-    execute_process(COMMAND ${patch_command} --dry-run
-        RESULT_VARIABLE dry_run_result
-        OUTPUT_VARIABLE dry_run_output
-        ERROR_VARIABLE dry_run_output)
+        execute_process(COMMAND ${patch_command} --dry-run
+            RESULT_VARIABLE dry_run_result
+            OUTPUT_VARIABLE dry_run_output
+            ERROR_VARIABLE dry_run_output)
 
-    if(NOT dry_run_result EQUAL 0)
-        message(FATAL_ERROR
-            "The framework patch ${patch_file} does not apply to the installed JUCE "
-            "(${installed_module}, JUCE ${JUCE_VERSION}). Update the patch for this JUCE version.\n"
-            "${dry_run_output}")
-    endif()
+        if(NOT dry_run_result EQUAL 0)
+            message(FATAL_ERROR
+                "The framework patch ${patch_file} does not apply to the installed JUCE "
+                "(${installed_module}, JUCE ${JUCE_VERSION}). Update the patch for this JUCE version.\n"
+                "${dry_run_output}")
+        endif()
 
-    execute_process(COMMAND ${patch_command}
-        RESULT_VARIABLE patch_result
-        OUTPUT_VARIABLE patch_output
-        ERROR_VARIABLE patch_output)
+        execute_process(COMMAND ${patch_command}
+            RESULT_VARIABLE patch_result
+            OUTPUT_VARIABLE patch_output
+            ERROR_VARIABLE patch_output)
 
-    if(NOT patch_result EQUAL 0)
-        message(FATAL_ERROR "Applying ${patch_file} failed:\n${patch_output}")
-    endif()
+        if(NOT patch_result EQUAL 0)
+            message(FATAL_ERROR "Applying ${patch_file} failed:\n${patch_output}")
+        endif()
+
+        message(STATUS "Framework patch for ${format}: ${patch_file}")
+    endforeach()
+
+    file(GLOB_RECURSE staged_files RELATIVE "${staged_module}" "${staged_module}/*")
+
+    foreach(staged_file IN LISTS staged_files)
+        get_filename_component(staged_folder "${copied_module}/${staged_file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${staged_folder}")
+        file(COPY_FILE "${staged_module}/${staged_file}" "${copied_module}/${staged_file}" ONLY_IF_DIFFERENT)
+    endforeach()
+
+    file(REMOVE_RECURSE "${staging_root}")
 
     # The format's top-level wrapper source includes the rest by relative paths, so compiling
     # the copy's top-level file compiles the patched text.
@@ -68,10 +91,8 @@ function(tessaryl_patch_plugin_wrapper format patch_file)
     list(APPEND client_sources "${copied_module}/juce_audio_plugin_client_${format}.cpp")
     set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${client_sources}")
 
-    # Configure again when the patch or the installed module changes.
+    # Configure again when a patch or the installed module changes.
     file(GLOB_RECURSE installed_files "${installed_module}/*")
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-        "${patch_file}" ${installed_files})
-
-    message(STATUS "Framework patch for ${format}: ${patch_file}")
+        ${ARGN} ${installed_files})
 endfunction()

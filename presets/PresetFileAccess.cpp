@@ -77,8 +77,12 @@ bool readPresetBytes(const juce::File& file, juce::MemoryBlock& bytes)
         return false;
 
     juce::FileInputStream stream(file);
-    return stream.openedOk() && stream.readIntoMemoryBlock(bytes, maxPresetBytes) >= 0 &&
-           stream.isExhausted();
+
+    if (!stream.openedOk())
+        return false;
+
+    stream.readIntoMemoryBlock(bytes, maxPresetBytes + 1);
+    return static_cast<juce::int64>(bytes.getSize()) <= maxPresetBytes;
 #else
     // Opened without blocking, then asked what it is: opening a FIFO for reading would otherwise
     // wait for a writer for ever.

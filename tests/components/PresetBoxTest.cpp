@@ -648,8 +648,10 @@ TEST_F(PresetBoxTest, ASaveKilledHalfWayLeavesNothingTheMenuLists)
 {
     const auto target = folder.getChildFile("Cut.rcp");
 
-    // A child process saves under a file-size limit of 0, which kills it at its first write,
-    // after the temporary file has been made.
+    // A child process writes the preset under a file-size limit of 0, which kills it at its
+    // first write, after the temporary file has been made. The child runs only the file code,
+    // which takes none of the locks that other threads may hold at the fork.
+    const auto bytes = stateBytes();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
 
@@ -660,7 +662,7 @@ TEST_F(PresetBoxTest, ASaveKilledHalfWayLeavesNothingTheMenuLists)
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 0;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        manager.savePresetInternal(nullptr, target);
+        PresetFileAccess::replaceFileContent(target, bytes);
         ::_exit(0);
     }
 
