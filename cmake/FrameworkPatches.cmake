@@ -3,8 +3,8 @@
 # The installed JUCE is never edited. For each format with patches, configuring copies JUCE's
 # plug-in client module into the build tree, applies the project's patches to that copy (each
 # must apply exactly, without fuzz, or configuring stops), and makes that format's wrapper library
-# compile the copy's top-level wrapper source in place of the installed one. Other formats keep
-# the installed sources.
+# compile the format's top-level wrapper source and the patched files from the copy; everything
+# else they include stays the installed file. Other formats keep the installed sources.
 #
 # One line per format, after find_package(JUCE), naming its patches in the order they apply:
 #     tessaryl_patch_plugin_wrapper(VST3 ${CMAKE_CURRENT_SOURCE_DIR}/framework-patches/vst3-state-trailer.patch)
@@ -67,19 +67,49 @@ function(tessaryl_patch_plugin_wrapper format)
         message(STATUS "Framework patch for ${format}: ${patch_file}")
     endforeach()
 
+    # Only the files that the patches changed, and the format's top-level wrapper source, are
+    # compiled from the copy. Every file that they include by a relative path must still be the
+    # installed one: the framework includes its headers by their installed paths too, and a
+    # second copy of a header would be a second file to the compiler. So the installed folder of
+    # each changed file joins the include path, where "../utility/..." and the like resolve.
+    set(top_level_source "juce_audio_plugin_client_${format}.cpp")
+    set(copied_files "${top_level_source}")
+    set(installed_folders)
     file(GLOB_RECURSE staged_files RELATIVE "${staged_module}" "${staged_module}/*")
 
     foreach(staged_file IN LISTS staged_files)
-        get_filename_component(staged_folder "${copied_module}/${staged_file}" DIRECTORY)
-        file(MAKE_DIRECTORY "${staged_folder}")
-        file(COPY_FILE "${staged_module}/${staged_file}" "${copied_module}/${staged_file}" ONLY_IF_DIFFERENT)
+        file(SHA256 "${staged_module}/${staged_file}" staged_hash)
+        file(SHA256 "${installed_module}/${staged_file}" installed_hash)
+
+        if(NOT staged_hash STREQUAL installed_hash)
+            list(APPEND copied_files "${staged_file}")
+            get_filename_component(installed_folder "${installed_module}/${staged_file}" DIRECTORY)
+            list(APPEND installed_folders "${installed_folder}")
+        endif()
+    endforeach()
+
+    # Unchanged files keep their time stamps, so configuring again rebuilds nothing; files that
+    # a patch no longer changes leave the copy.
+    file(GLOB_RECURSE previously_copied RELATIVE "${copied_module}" "${copied_module}/*")
+
+    foreach(previous_file IN LISTS previously_copied)
+        if(NOT previous_file IN_LIST copied_files)
+            file(REMOVE "${copied_module}/${previous_file}")
+        endif()
+    endforeach()
+
+    foreach(copied_file IN LISTS copied_files)
+        get_filename_component(copied_folder "${copied_module}/${copied_file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${copied_folder}")
+        file(COPY_FILE "${staged_module}/${copied_file}" "${copied_module}/${copied_file}" ONLY_IF_DIFFERENT)
     endforeach()
 
     file(REMOVE_RECURSE "${staging_root}")
 
-    # The format's top-level wrapper source includes the rest by relative paths, so compiling
-    # the copy's top-level file compiles the patched text.
-    set(wrapper_source "${installed_module}/juce_audio_plugin_client_${format}.cpp")
+    list(REMOVE_DUPLICATES installed_folders)
+    target_include_directories(${client_target} INTERFACE ${installed_folders})
+
+    set(wrapper_source "${installed_module}/${top_level_source}")
     get_target_property(client_sources ${client_target} INTERFACE_SOURCES)
     list(FIND client_sources "${wrapper_source}" wrapper_index)
 
@@ -88,7 +118,7 @@ function(tessaryl_patch_plugin_wrapper format)
     endif()
 
     list(REMOVE_AT client_sources ${wrapper_index})
-    list(APPEND client_sources "${copied_module}/juce_audio_plugin_client_${format}.cpp")
+    list(APPEND client_sources "${copied_module}/${top_level_source}")
     set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${client_sources}")
 
     # Configure again when a patch or the installed module changes.
