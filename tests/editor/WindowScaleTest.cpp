@@ -163,7 +163,9 @@ TEST_F(WindowScaleTest, ANewScaleReachesTheDiskThreeSecondsAfterTheResizeOrAtThe
     const std::chrono::duration<double> sinceResize = std::chrono::steady_clock::now() - resizedAt;
 
     if (sinceResize.count() < 2.0)
+    {
         EXPECT_NE(juce::String("1.5"), storedSoon.value_or("(none)")) << "after " << sinceResize.count() << " s";
+    }
 
     while (machine.storedRatioText() != juce::String("1.5") &&
            std::chrono::steady_clock::now() - resizedAt < std::chrono::seconds(10))
