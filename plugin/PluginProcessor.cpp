@@ -626,7 +626,8 @@ void CorvathAudioProcessor::setStateInformation(const void* data, int sizeInByte
     // State bytes come from outside (projects, shared preset files): only bytes that hold a
     // complete tree within their own size reach the framework's reader.
     if (data == nullptr || sizeInBytes <= 0 ||
-        !StateBytesCheck::isWellFormedTree(data, static_cast<size_t>(sizeInBytes)))
+        !StateBytesCheck::isWellFormedTree(data, static_cast<size_t>(sizeInBytes),
+                                           parameterTree->state.getType().getCharPointer().getAddress()))
         return;
 
     juce::MemoryInputStream stream(data, static_cast<size_t>(sizeInBytes), false);

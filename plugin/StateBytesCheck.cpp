@@ -238,4 +238,14 @@ bool isWellFormedTree(const void* data, std::size_t numBytes) noexcept
 
     return Walker(static_cast<const std::uint8_t*>(data), numBytes).tree(0);
 }
+
+bool isWellFormedTree(const void* data, std::size_t numBytes, const char* rootType) noexcept
+{
+    if (rootType == nullptr || !isWellFormedTree(data, numBytes))
+        return false;
+
+    // A well-formed tree begins with its zero-terminated type, inside the bytes.
+    const std::size_t typeSize = std::strlen(rootType) + 1;
+    return typeSize <= numBytes && std::memcmp(data, rootType, typeSize) == 0;
+}
 } // namespace StateBytesCheck

@@ -17,4 +17,8 @@ namespace StateBytesCheck
 inline constexpr int maxNestingDepth = 64;
 
 bool isWellFormedTree(const void* data, std::size_t numBytes) noexcept;
+
+/** As above, and the root's type is exactly rootType (a zero-terminated UTF-8 text): a tree of
+    another type is another program's state, not ours. */
+bool isWellFormedTree(const void* data, std::size_t numBytes, const char* rootType) noexcept;
 } // namespace StateBytesCheck

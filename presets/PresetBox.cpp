@@ -1,39 +1,14 @@
 #include "PresetBox.h"
 
+#include "PresetFileAccess.h"
+
 #include <algorithm>
-#include <limits>
 #include <vector>
-
-#if !JUCE_WINDOWS
-#include <cstdlib>
-#endif
-
-namespace
-{
-/** The folder's path with every symbolic link resolved, so that two ways to one folder give one
-    text. Falls back to the path as given when it cannot be resolved. */
-juce::String realPathOf(const juce::File& folder)
-{
-#if JUCE_WINDOWS
-    return folder.getLinkedTarget().getFullPathName();
-#else
-    if (char* resolved = ::realpath(folder.getFullPathName().toRawUTF8(), nullptr))
-    {
-        const juce::String path{juce::CharPointer_UTF8(resolved)};
-        std::free(resolved);
-        return path;
-    }
-
-    return folder.getFullPathName();
-#endif
-}
-} // namespace
 
 PresetBox::PresetBox(ProcessorPresetManager& presetManagerToUse)
     : juce::ComboBox(juce::String()), presetManager(presetManagerToUse),
       presetDirectory(presetManagerToUse.presetDirectory),
-      presetExtension(presetManagerToUse.presetExtension),
-      choosePresetFile([this] { return showOpenDialog(); })
+      presetExtension(presetManagerToUse.presetExtension)
 {
     setTextWhenNothingSelected("No Preset Selected");
     setTextWhenNoChoicesAvailable("No Presets In Directory");
@@ -89,44 +64,60 @@ void PresetBox::refreshMenu()
         setText(getItemText(getSelectedItemIndex()) + "*", juce::dontSendNotification);
 }
 
-void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder)
+bool PresetBox::MenuBuild::isOver() const
 {
-    std::set<juce::String> foldersBeingFilled;
-    populateMenu(menu, folder, foldersBeingFilled);
+    return entriesLeft <= 0 || juce::Time::getMillisecondCounterHiRes() >= deadline;
 }
 
-void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder,
-                             std::set<juce::String>& foldersBeingFilled)
+void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder)
 {
-    const auto folderPath = realPathOf(folder);
+    MenuBuild build;
+    build.deadline = juce::Time::getMillisecondCounterHiRes() + maxMenuBuildMilliseconds;
+    build.listedFolders.insert(PresetFileAccess::realPathOf(folder));
+    populateMenu(menu, folder, build);
+}
 
-    if (!foldersBeingFilled.insert(folderPath).second)
-        return;
+void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder, MenuBuild& build)
+{
+    using PresetFileAccess::Kind;
 
-    std::vector<juce::File> presets;
+    // The folder is listed whole before any sub-folder is walked, and its presets are counted at
+    // once, so that a sub-folder that exhausts the bound (a link to "/") cannot push them out.
+    std::vector<juce::File> subFolders, presets;
 
     for (const auto& entry : juce::RangedDirectoryIterator(
              folder, false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::yes))
     {
+        if (build.isOver())
+            break;
+
         const auto file = entry.getFile();
+        const auto kind = PresetFileAccess::kindOf(file);
 
-        // A link whose target is gone (or that points at itself) is neither a preset nor a folder.
-        if (!file.exists())
-            continue;
-
-        if (file.hasFileExtension(presetExtension))
+        // A folder stays a folder whatever its name; a FIFO or a device is never a preset.
+        if (kind == Kind::folder)
+        {
+            // Listed once: a second way into a folder (a link to it, or back up to an ancestor)
+            // adds nothing, so links can neither loop nor multiply the menu.
+            if (build.listedFolders.insert(PresetFileAccess::realPathOf(file)).second)
+                subFolders.push_back(file);
+        }
+        else if (kind == Kind::regularFile && file.hasFileExtension(presetExtension))
         {
             presets.push_back(file);
+            --build.entriesLeft;
         }
-        else if (file.isDirectory())
-        {
-            if (foldersBeingFilled.count(realPathOf(file)) != 0)
-                continue;
+    }
 
-            juce::PopupMenu subMenu;
-            populateMenu(subMenu, file, foldersBeingFilled);
-            menu.addSubMenu(file.getFileNameWithoutExtension(), subMenu);
-        }
+    for (const auto& subFolder : subFolders)
+    {
+        if (build.isOver())
+            break;
+
+        --build.entriesLeft;
+        juce::PopupMenu subMenu;
+        populateMenu(subMenu, subFolder, build);
+        menu.addSubMenu(subFolder.getFileNameWithoutExtension(), subMenu);
     }
 
     // Stable, so presets whose paths compare equal keep the order in which they were met.
@@ -140,8 +131,6 @@ void PresetBox::populateMenu(juce::PopupMenu& menu, const juce::File& folder,
         menu.addItem(id, file.getFileNameWithoutExtension(), true, false);
         presetManager.presetFiles.add(file);
     }
-
-    foldersBeingFilled.erase(folderPath);
 }
 
 void PresetBox::loadSelectedPreset()
@@ -157,26 +146,17 @@ void PresetBox::loadSelectedPreset()
 
     if (!file.exists())
     {
-        const auto chosen = choosePresetFile();
+        const auto chosen = choosePresetFile(
+            PresetDialogs::openDialog(presetManager.presetDirectory, presetManager.presetExtension));
 
         if (chosen != juce::File())
             file = chosen;
     }
 
-    juce::FileInputStream stream(file);
-
-    if (!stream.openedOk())
-        return;
-
-    // A preset is a few kilobytes; anything beyond what a state size can express is not one.
-    if (stream.getTotalLength() > std::numeric_limits<int>::max())
-        return;
-
     juce::MemoryBlock bytes;
 
-    while (!stream.isExhausted())
-        if (stream.readIntoMemoryBlock(bytes) == 0)
-            break;
+    if (!PresetFileAccess::readPresetBytes(file, bytes))
+        return;
 
     presetManager.processor.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
 
@@ -211,17 +191,4 @@ void PresetBox::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifie
         // Re-enters this function for the flag, which puts the mark on the shown name.
         presetModified = true;
     }
-}
-
-juce::File PresetBox::showOpenDialog() const
-{
-    juce::FileChooser chooser("Choose preset...", presetManager.presetDirectory,
-                              "*" + presetManager.presetExtension, true, false, nullptr);
-
-    const int dialogFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-
-    if (chooser.showDialog(dialogFlags, nullptr))
-        return chooser.getResult();
-
-    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetDialogs.h"
 #include "ProcessorPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,14 +25,22 @@ public:
     void refreshMenu();
 
     /** Fills menu from one folder: its sub-folders first, as sub-menus in the file system's
-        order, then its presets sorted by full path without regard to case. */
+        order, then its presets sorted by full path without regard to case. Only regular files (or
+        links to them) are presets; each real folder is listed at most once, so links can neither
+        loop nor repeat a folder; and the menu stops growing at maxMenuEntries entries or after
+        maxMenuBuildMilliseconds, whichever comes first. */
     void populateMenu(juce::PopupMenu& menu, const juce::File& folder);
 
     /** Binds the two Values to the properties of the tree in force. */
     void updateValueRefs();
 
-    /** The change handler: loads the selected item's file into the processor. */
+    /** The change handler: loads the selected item's file into the processor. A file that is
+        not a regular file, or is larger than any preset, is refused without being read. */
     void loadSelectedPreset();
+
+    /** The bound on one menu build, so that any folder builds its menu quickly. */
+    static constexpr int maxMenuEntries = 10000;
+    static constexpr double maxMenuBuildMilliseconds = 250.0;
 
     ProcessorPresetManager& presetManager;
     bool isUpdating = false;
@@ -42,18 +51,24 @@ public:
     juce::Value currentPresetValue;
 
     /** Asks for a preset file when the selected one has gone; returns an empty File when the
-        user cancels. Shows the platform's modal open dialog unless replaced (tests do). */
-    std::function<juce::File()> choosePresetFile;
+        user cancels. Shows the platform's modal dialog unless replaced (tests do). */
+    std::function<juce::File(const PresetDialogs::FileDialog&)> choosePresetFile{PresetDialogs::show};
 
 private:
     void valueTreeRedirected(juce::ValueTree& treeWhichHasBeenChanged) override;
 
-    juce::File showOpenDialog() const;
+    /** One build of the menu: the folders listed so far (by real path) and what is left of
+        its bound. */
+    struct MenuBuild
+    {
+        std::set<juce::String> listedFolders;
+        int entriesLeft = maxMenuEntries;
+        double deadline = 0.0;
 
-    /** Fills menu from folder, skipping sub-folders whose real path is among the folders being
-        filled already: a link back to one of them would otherwise nest without end. */
-    void populateMenu(juce::PopupMenu& menu, const juce::File& folder,
-                      std::set<juce::String>& foldersBeingFilled);
+        bool isOver() const;
+    };
+
+    void populateMenu(juce::PopupMenu& menu, const juce::File& folder, MenuBuild& build);
 
     /** Binds the Values again on the message thread when the host replaced the state on another
         thread. */

@@ -1,38 +1,9 @@
 #include "ProcessorPresetManager.h"
 
+#include "PresetFileAccess.h"
+
 namespace
 {
-/** Writes the bytes to a hidden temporary file beside the target and moves it over the target
-    only when every byte reached the disk, so an existing file is never lost or half-written. */
-bool replaceFileContent(const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    if (target.isDirectory())
-        return false;
-
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out(temporary.getFile(), 16384);
-
-        if (!out.openedOk())
-            return false;
-
-        if (bytes.getSize() > 0 && !out.write(bytes.getData(), bytes.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // The stream's flush does not report a short write, so check what actually landed.
-    if (temporary.getFile().getSize() != static_cast<juce::int64>(bytes.getSize()))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
-
 /** A root property's value, remembered so that it can be put back exactly, absence included. */
 struct SavedProperty
 {
@@ -59,8 +30,7 @@ ProcessorPresetManager::ProcessorPresetManager(juce::AudioProcessor& processorTo
                                                juce::AudioProcessorValueTreeState& parameterTreeToUse,
                                                juce::File presetDirectoryToUse)
     : processor(processorToUse), parameterTree(parameterTreeToUse),
-      presetDirectory(std::move(presetDirectoryToUse)),
-      chooseSaveFile([this](const juce::File& proposedFile) { return showSaveDialog(proposedFile); })
+      presetDirectory(std::move(presetDirectoryToUse))
 {
     if (!presetDirectory.exists())
         presetDirectory.createDirectory();
@@ -80,7 +50,7 @@ void ProcessorPresetManager::savePresetInternal(juce::ValueTree::Listener* liste
 {
     if (file == juce::File())
     {
-        file = chooseSaveFile(presetDirectory.getNonexistentChildFile("New Preset", presetExtension, true));
+        file = askForPresetFile();
 
         if (file == juce::File())
             return;
@@ -97,23 +67,27 @@ void ProcessorPresetManager::savePresetInternal(juce::ValueTree::Listener* liste
     juce::MemoryBlock state;
     processor.getStateInformation(state);
 
-    if (!replaceFileContent(file, state))
+    if (!PresetFileAccess::replaceFileContent(file, state))
     {
         previousName.restore(root, listenerToExclude);
         previousModified.restore(root, listenerToExclude);
     }
 }
 
-juce::File ProcessorPresetManager::showSaveDialog(const juce::File& proposedFile) const
+juce::File ProcessorPresetManager::askForPresetFile()
 {
-    juce::FileChooser chooser("Choose output file location...", proposedFile, "*" + presetExtension, true,
-                              false, nullptr);
+    const auto proposed = presetDirectory.getNonexistentChildFile("New Preset", presetExtension, true);
+    const auto chosen = chooseSaveFile(PresetDialogs::saveDialog(proposed, presetExtension));
 
-    const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                      juce::FileBrowserComponent::warnAboutOverwriting;
+    if (chosen == juce::File() || chosen.hasFileExtension(presetExtension))
+        return chosen;
 
-    if (chooser.showDialog(flags, nullptr))
-        return chooser.getResult();
+    // A name typed without the extension would be saved where the menu never looks. The dialog
+    // asked about the name as typed, so a file of the completed name needs its own question.
+    const auto completed = chosen.getSiblingFile(chosen.getFileName() + presetExtension);
 
-    return {};
+    if (completed.exists() && !confirmOverwrite(PresetDialogs::overwriteQuestion(completed)))
+        return {};
+
+    return completed;
 }

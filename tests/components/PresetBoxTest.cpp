@@ -4,9 +4,15 @@
 #include "ComponentTestSupport.h"
 #include "PluginProcessor.h"
 #include "PresetBox.h"
+#include "PresetFileAccess.h"
 #include "ProcessorPresetManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -320,7 +326,6 @@ TEST_F(PresetBoxTest, PickLoadsFileThroughAsynchronousNotification)
 TEST_F(PresetBoxTest, FileThatIsNoStateLoadsNothing)
 {
     touch(folder.getChildFile("Broken.rcp"));
-    folder.getChildFile("Folder.rcp").createDirectory();
     folder.getChildFile("Empty.rcp").create();
     const auto locked = writePreset(folder.getChildFile("Locked.rcp"), 9.0f);
     locked.setReadOnly(true);
@@ -333,7 +338,7 @@ TEST_F(PresetBoxTest, FileThatIsNoStateLoadsNothing)
     PresetBox box(manager);
     const auto before = stateBytes();
 
-    for (const char* name : {"Broken", "Folder", "Empty", "Locked"})
+    for (const char* name : {"Broken", "Empty", "Locked"})
     {
         SCOPED_TRACE(name);
 
@@ -362,9 +367,13 @@ TEST_F(PresetBoxTest, VanishedFileAsksForAnotherAndCancelLoadsNothing)
     PresetBox box(manager);
     int asked = 0;
     juce::File answer;
-    box.choosePresetFile = [&]
+    box.choosePresetFile = [&](const PresetDialogs::FileDialog& dialog)
     {
         ++asked;
+        EXPECT_EQ(juce::String("Choose preset..."), dialog.title);
+        EXPECT_EQ(folder, dialog.initialFileOrFolder);
+        EXPECT_EQ(juce::String("*.rcp"), dialog.filePatterns);
+        EXPECT_EQ(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, dialog.flags);
         return answer;
     };
 
@@ -386,7 +395,7 @@ TEST_F(PresetBoxTest, VanishedFileAsksForAnotherAndCancelLoadsNothing)
     EXPECT_EQ(juce::String("Elsewhere"), currentPreset());
 }
 
-TEST_F(PresetBoxTest, LinksAreFollowedButCyclesAndDanglingLinksAreNot)
+TEST_F(PresetBoxTest, LinksAreFollowedButEachRealFolderIsListedOnce)
 {
     touch(folder.getChildFile("Bass/Deep.rcp"));
     const auto bass = folder.getChildFile("Bass");
@@ -402,16 +411,13 @@ TEST_F(PresetBoxTest, LinksAreFollowedButCyclesAndDanglingLinksAreNot)
     PresetBox box(manager);
     const auto entries = entriesOf(*box.getRootMenu());
 
-    ASSERT_EQ(3u, entries.size());
-    EXPECT_EQ(juce::String("Default"), entries[2].text);
-
-    for (size_t i = 0; i < 2; ++i)
-    {
-        SCOPED_TRACE(entries[i].text);
-        EXPECT_TRUE(entries[i].text == "Bass" || entries[i].text == "Favourites");
-        EXPECT_TRUE(entries[i].isSubMenu);
-        EXPECT_EQ(std::vector<juce::String>({"Deep"}), textsOf(entries[i].subEntries));
-    }
+    // Bass and the link to it are one folder, listed once under whichever name comes first;
+    // inside it, the links back up and to itself add nothing.
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_TRUE(entries[0].text == "Bass" || entries[0].text == "Favourites");
+    EXPECT_TRUE(entries[0].isSubMenu);
+    EXPECT_EQ(std::vector<juce::String>({"Deep"}), textsOf(entries[0].subEntries));
+    EXPECT_EQ(juce::String("Default"), entries[1].text);
 
     expectIdsMatchFiles(box);
 }
@@ -459,4 +465,256 @@ TEST_F(PresetBoxTest, HostRestoreRebindsValuesWithoutChangingTheBox)
     EXPECT_EQ(juce::String("Again"), box.getText());
     EXPECT_FALSE(static_cast<bool>(box.presetModifiedValue.getValue()));
     pump();
+}
+
+namespace
+{
+/** All sub-menu entries and preset items of a menu, at every level. */
+void countEntries(const std::vector<MenuEntry>& entries, int& subMenus, int& items)
+{
+    for (const auto& e : entries)
+    {
+        if (e.isSubMenu)
+        {
+            ++subMenus;
+            countEntries(e.subEntries, subMenus, items);
+        }
+        else
+        {
+            ++items;
+        }
+    }
+}
+
+/** Opens a FIFO for writing after a while, which releases a reader blocked in opening it, and
+    tells whether it had to. */
+class FifoRescue
+{
+public:
+    explicit FifoRescue(const juce::File& fifo)
+        : thread(
+              [this, path = fifo.getFullPathName().toStdString()]
+              {
+                  for (int i = 0; i < 40 && !done; ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+                  while (!done)
+                  {
+                      // Succeeds only while a reader has it open (or waits to).
+                      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0)
+                      {
+                          rescued = true;
+                          ::close(fd);
+                      }
+                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  }
+              })
+    {
+    }
+
+    ~FifoRescue()
+    {
+        done = true;
+        thread.join();
+    }
+
+    bool hadToRescue() const { return rescued; }
+
+private:
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread thread;
+};
+} // namespace
+
+TEST_F(PresetBoxTest, AFifoIsNeitherListedNorRead)
+{
+    const auto fifo = folder.getChildFile("Pipe.rcp");
+    ASSERT_EQ(0, ::mkfifo(fifo.getFullPathName().toRawUTF8(), 0644));
+    ASSERT_TRUE(fifo.createSymbolicLink(folder.getChildFile("Linked.rcp"), false));
+
+    PresetBox box(manager);
+    EXPECT_EQ(std::vector<juce::String>({"Default"}), textsOf(entriesOf(*box.getRootMenu())));
+
+    // Chosen in the dialog that replaces a vanished file: refused without blocking.
+    const auto gone = writePreset(folder.getChildFile("Gone.rcp"), 4.0f);
+    box.refreshMenu();
+    ASSERT_TRUE(gone.deleteFile());
+    box.choosePresetFile = [&](const PresetDialogs::FileDialog&) { return fifo; };
+    const auto before = stateBytes();
+
+    FifoRescue rescue(fifo);
+    box.setSelectedItemIndex(manager.presetFiles.indexOf(gone), juce::sendNotificationAsync);
+    pump();
+
+    EXPECT_FALSE(rescue.hadToRescue()) << "the load blocked in opening the FIFO";
+    EXPECT_EQ(before, stateBytes());
+}
+
+TEST_F(PresetBoxTest, AFolderNamedLikeAPresetIsListedAsTheFolderItIs)
+{
+    touch(folder.getChildFile("Group.rcp/Inner.rcp"));
+
+    PresetBox box(manager);
+    const auto entries = entriesOf(*box.getRootMenu());
+
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_TRUE(entries[0].isSubMenu);
+    EXPECT_EQ(juce::String("Group"), entries[0].text);
+    EXPECT_EQ(std::vector<juce::String>({"Inner"}), textsOf(entries[0].subEntries));
+    EXPECT_EQ(juce::String("Default"), entries[1].text);
+    expectIdsMatchFiles(box);
+}
+
+TEST_F(PresetBoxTest, AFileLargerThanAnyPresetIsRefusedUnread)
+{
+    // A valid preset followed by padding: the state reader would take it, so only the size check
+    // keeps it out. At the bound exactly it still loads.
+    const auto padded = [&](const char* name, float threshold, juce::int64 totalSize)
+    {
+        const auto file = writePreset(folder.getChildFile(name), threshold);
+        juce::FileOutputStream out(file);
+        out.writeRepeatedByte(0, static_cast<size_t>(totalSize - file.getSize()));
+        out.flush();
+        return file;
+    };
+
+    const auto atBound = padded("AtBound.rcp", 3.0f, PresetFileAccess::maxPresetBytes);
+    const auto beyond = padded("Beyond.rcp", 7.0f, PresetFileAccess::maxPresetBytes + 1);
+    ASSERT_EQ(PresetFileAccess::maxPresetBytes + 1, beyond.getSize());
+
+    PresetBox box(manager);
+
+    box.setSelectedItemIndex(manager.presetFiles.indexOf(beyond), juce::sendNotificationAsync);
+    pump();
+    EXPECT_NEAR(-10.0f, raw("knob3"), 1e-3f);
+    EXPECT_EQ(juce::String("Default"), currentPreset());
+
+    box.setSelectedItemIndex(manager.presetFiles.indexOf(atBound), juce::sendNotificationAsync);
+    pump();
+    EXPECT_NEAR(3.0f, raw("knob3"), 1e-3f);
+    EXPECT_EQ(juce::String("AtBound"), currentPreset());
+}
+
+TEST_F(PresetBoxTest, DoubleLinkedFoldersAreListedOnceEach)
+{
+    // Level k holds two links to level k + 1: followed blindly, the menu doubles at every level.
+    constexpr int levels = 10;
+    auto level = folder.getChildFile("Chain");
+
+    for (int k = 0; k < levels; ++k)
+    {
+        const auto next = folder.getChildFile("Level" + juce::String(k + 1));
+        ASSERT_TRUE(next.createDirectory());
+        ASSERT_TRUE(level.createDirectory());
+        ASSERT_TRUE(next.createSymbolicLink(level.getChildFile("a"), false));
+        ASSERT_TRUE(next.createSymbolicLink(level.getChildFile("b"), false));
+        touch(next.getChildFile("P" + juce::String(k + 1) + ".rcp"));
+        level = next;
+    }
+
+    PresetBox box(manager);
+
+    int subMenus = 0, items = 0;
+    countEntries(entriesOf(*box.getRootMenu()), subMenus, items);
+    EXPECT_EQ(levels + 1, subMenus) << "Chain and Level1 to Level10, once each";
+    EXPECT_EQ(levels + 1, items) << "P1 to P10 once each, and Default";
+    expectIdsMatchFiles(box);
+}
+
+TEST_F(PresetBoxTest, TheMenuStopsGrowingAtItsBound)
+{
+    const auto many = folder.getChildFile("Many");
+    ASSERT_TRUE(many.createDirectory());
+
+    for (int i = 0; i < PresetBox::maxMenuEntries + 5; ++i)
+        ASSERT_TRUE(many.getChildFile("P" + juce::String(i) + ".rcp").create());
+
+    PresetBox box(manager);
+    const auto entries = entriesOf(*box.getRootMenu());
+
+    int subMenus = 0, items = 0;
+    countEntries(entries, subMenus, items);
+    EXPECT_GT(items, 1);
+    EXPECT_LE(subMenus + items, PresetBox::maxMenuEntries);
+    expectIdsMatchFiles(box);
+
+    // The folder's own presets were counted before the sub-folder used up the bound.
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(juce::String("Default"), entries[1].text);
+}
+
+TEST_F(PresetBoxTest, ASaveKilledHalfWayLeavesNothingTheMenuLists)
+{
+    const auto target = folder.getChildFile("Cut.rcp");
+
+    // A child process writes the preset under a file-size limit of 0, which kills it at its
+    // first write, after the temporary file has been made. The child runs only the file code,
+    // which takes none of the locks that other threads may hold at the fork.
+    const auto bytes = stateBytes();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        PresetFileAccess::replaceFileContent(target, bytes);
+        ::_exit(0);
+    }
+
+    int status = 0;
+    for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    if (::waitpid(child, &status, WNOHANG) == 0)
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the saving process did not end";
+    }
+
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut short";
+    EXPECT_FALSE(target.exists());
+    EXPECT_EQ(2, folder.findChildFiles(juce::File::findFiles, false, "*").size())
+        << "Default.rcp and the cut temporary file";
+
+    PresetBox box(manager);
+    EXPECT_EQ(std::vector<juce::String>({"Default"}), textsOf(entriesOf(*box.getRootMenu())));
+}
+
+TEST_F(PresetBoxTest, PickingTheSelectedItemAgainLoadsNothing)
+{
+    const auto loud = writePreset(folder.getChildFile("Loud.rcp"), 5.0f);
+
+    PresetBox box(manager);
+    box.setSelectedId(2, juce::sendNotificationAsync);
+    pump();
+    ASSERT_NEAR(5.0f, raw("knob3"), 1e-3f);
+
+    // Another threshold on disk would show if the file were loaded again.
+    writePreset(loud, 9.0f);
+    box.setSelectedId(2, juce::sendNotificationAsync);
+    pump();
+
+    EXPECT_NEAR(5.0f, raw("knob3"), 1e-3f);
+    EXPECT_EQ(1, box.getSelectedItemIndex());
+}
+
+TEST_F(PresetBoxTest, TreeChangesOffTheMessageThreadLeaveTheBoxAlone)
+{
+    PresetBox box(manager);
+    ASSERT_EQ(juce::String("Default"), box.getText());
+
+    // A host thread changing a parameter's value in the tree is no edit by the user: the box
+    // neither marks the preset modified nor touches its text from that thread.
+    std::thread host([this] { state().getChildWithProperty("id", "knob3").setProperty("value", 3.0, nullptr); });
+    host.join();
+
+    EXPECT_FALSE(isModified());
+    EXPECT_EQ(juce::String("Default"), box.getText());
+    EXPECT_EQ(0, box.getSelectedItemIndex());
 }

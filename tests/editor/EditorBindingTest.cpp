@@ -7,6 +7,7 @@
 #include "ImageButtons.h"
 #include "KnobLooks.h"
 #include "ParameterIds.h"
+#include "PictureNames.h"
 #include "PresetLookAndFeel.h"
 
 #include <vector>
@@ -295,5 +296,147 @@ TEST_F(EditorBindingTest, NeedlesShowTheNeedleStripAndRepaintFromTheirTimers)
             image = toggle->image;
 
         EXPECT_EQ(size, image.getBounds()) << name;
+    }
+}
+
+namespace
+{
+/** True when both pictures hold the same pixels. */
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    const auto argbA = a.convertedToFormat(juce::Image::ARGB);
+    const auto argbB = b.convertedToFormat(juce::Image::ARGB);
+    const juce::Image::BitmapData dataA(argbA, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dataB(argbB, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (dataA.getPixelColour(x, y) != dataB.getPixelColour(x, y))
+                return false;
+
+    return true;
+}
+
+juce::Image compiledIn(const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory(data, size);
+}
+
+/** The picture strip that a knob's look draws from. */
+juce::Image stripOf(juce::Slider& knob)
+{
+    auto& look = knob.getLookAndFeel();
+
+    if (auto* l = dynamic_cast<CustomLookAndFeel*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel2*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel3*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel4*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel5*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel6*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel7*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel8*>(&look))
+        return l->image;
+    if (auto* l = dynamic_cast<CustomLookAndFeel9*>(&look))
+        return l->image;
+
+    return {};
+}
+} // namespace
+
+TEST_F(EditorBindingTest, EveryControlShowsItsOwnPicture)
+{
+    using namespace BinaryData;
+    auto editor = openEditor();
+
+    // Pictures of equal size (the four button faces, the 60-pixel knob strips, the 117-pixel
+    // ones) could be swapped without any size changing, so the pixels are compared.
+    const std::pair<const char*, juce::Image> controls[] = {
+        {"Save Button", compiledIn(temp_binary_data_16, temp_binary_data_16Size)},
+        {"Delete Button", compiledIn(temp_binary_data_12, temp_binary_data_12Size)},
+        {"Previous Preset Button", compiledIn(temp_binary_data_14, temp_binary_data_14Size)},
+        {"Next Preset Button", compiledIn(temp_binary_data_15, temp_binary_data_15Size)},
+        {"AutoGain Button", compiledIn(temp_binary_data_2, temp_binary_data_2Size)},
+        {"sideChain Button", compiledIn(temp_binary_data_8, temp_binary_data_8Size)},
+        {"transX Button", compiledIn(temp_binary_data_13, temp_binary_data_13Size)},
+        {"Knob1", compiledIn(temp_binary_data_7, temp_binary_data_7Size)},
+        {"Knob2", compiledIn(temp_binary_data_3, temp_binary_data_3Size)},
+        {"Knob3", compiledIn(temp_binary_data_10, temp_binary_data_10Size)},
+        {"Knob4", compiledIn(temp_binary_data_9, temp_binary_data_9Size)},
+        {"Knob5", compiledIn(temp_binary_data_0, temp_binary_data_0Size)},
+        {"Knob6", compiledIn(temp_binary_data_11, temp_binary_data_11Size)},
+        {"Knob7", compiledIn(temp_binary_data_6, temp_binary_data_6Size)},
+        {"Knob8", compiledIn(temp_binary_data_1, temp_binary_data_1Size)},
+        {"Knob9", compiledIn(temp_binary_data_4, temp_binary_data_4Size)},
+    };
+
+    for (const auto& [name, expected] : controls)
+    {
+        juce::Image shown;
+        auto* child = childNamed(*editor, name);
+
+        if (auto* push = dynamic_cast<RetroCircuitSimpleButton*>(child))
+            shown = push->image;
+        else if (auto* toggle = dynamic_cast<Retrotogglebutton*>(child))
+            shown = toggle->image;
+        else if (auto* slider = dynamic_cast<juce::Slider*>(child))
+            shown = stripOf(*slider);
+
+        EXPECT_TRUE(samePixels(expected, shown)) << name;
+    }
+
+    // The test means something only if same-sized pictures differ.
+    EXPECT_FALSE(samePixels(compiledIn(temp_binary_data_16, temp_binary_data_16Size),
+                            compiledIn(temp_binary_data_12, temp_binary_data_12Size)));
+    EXPECT_FALSE(samePixels(compiledIn(temp_binary_data_7, temp_binary_data_7Size),
+                            compiledIn(temp_binary_data_3, temp_binary_data_3Size)));
+}
+
+TEST_F(EditorBindingTest, NeedlesDrawTheFrameOfTheProcessorsNeedleValue)
+{
+    auto editor = openEditor();
+    const auto needlePicture = compiledIn(BinaryData::temp_binary_data_20, BinaryData::temp_binary_data_20Size);
+
+    // What a needle at this value must show: its frame of the 129 it maps onto, 56 rows each.
+    const auto expectedFor = [&](float value)
+    {
+        juce::Image image(juce::Image::ARGB, 130, 56, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        const int frame = FilmStripComponent::frameIndexFor(value, 129);
+        g.drawImage(needlePicture, 0, 0, 130, 56, 0, frame * 56, 130, 56, false);
+        return image;
+    };
+
+    const auto drawn = [](juce::Component& needle)
+    {
+        juce::Image image(juce::Image::ARGB, needle.getWidth(), needle.getHeight(), true,
+                          juce::SoftwareImageType());
+        juce::Graphics g(image);
+        needle.paintEntireComponent(g, true);
+        return image;
+    };
+
+    ASSERT_FALSE(samePixels(expectedFor(0.0f), expectedFor(0.75f)));
+
+    for (const float value : {0.75f, 0.0f})
+    {
+        processor.gainReductionMeter = value;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* needle = childOfType<FilmStripComponent>(*editor, i);
+            ASSERT_NE(nullptr, needle);
+            ASSERT_EQ(juce::Rectangle<int>(130, 56), needle->getLocalBounds());
+            EXPECT_TRUE(samePixels(expectedFor(value), drawn(*needle))) << "needle " << i << " at " << value;
+        }
     }
 }

@@ -2,6 +2,7 @@
 // preset files under a fresh HOME. The save dialog is replaced through the preset manager's seam.
 
 #include "EditorTestSupport.h"
+#include "FailingRemoval.h"
 #include "ParameterIds.h"
 #include "ProcessorPresetManager.h"
 
@@ -231,9 +232,9 @@ TEST_F(PresetButtonsTest, DeletingTheOnlyPresetLeavesAnEmptyMenuWhereNextDoesNot
 TEST_F(PresetButtonsTest, SaveWritesTheChosenFileSelectsItAndLoadsItBack)
 {
     juce::File proposed;
-    manager.chooseSaveFile = [&](const juce::File& file)
+    manager.chooseSaveFile = [&](const PresetDialogs::FileDialog& dialog)
     {
-        proposed = file;
+        proposed = dialog.initialFileOrFolder;
         return folder.getChildFile("Mine.rcp");
     };
 
@@ -254,7 +255,7 @@ TEST_F(PresetButtonsTest, SaveWritesTheChosenFileSelectsItAndLoadsItBack)
     EXPECT_NEAR(6.0f, raw(ParameterIds::threshold), 1e-4f);
 
     // Saved again over an existing preset: replaced, selected and its new content loaded back.
-    manager.chooseSaveFile = [&](const juce::File&) { return folder.getChildFile("Default.rcp"); };
+    manager.chooseSaveFile = [&](const PresetDialogs::FileDialog&) { return folder.getChildFile("Default.rcp"); };
     setParameter(ParameterIds::threshold, 9.0f);
     letTreeCatchUp();
 
@@ -268,7 +269,7 @@ TEST_F(PresetButtonsTest, SaveWritesTheChosenFileSelectsItAndLoadsItBack)
 
 TEST_F(PresetButtonsTest, CancelledSaveChangesNothingButStillRefreshes)
 {
-    manager.chooseSaveFile = [](const juce::File&) { return juce::File(); };
+    manager.chooseSaveFile = [](const PresetDialogs::FileDialog&) { return juce::File(); };
 
     // Shown without the mark: the refresh selects the current preset again and its file loads.
     writePreset("Default.rcp", 4.0f);
@@ -290,4 +291,51 @@ TEST_F(PresetButtonsTest, CancelledSaveChangesNothingButStillRefreshes)
     EXPECT_TRUE(isModified());
     EXPECT_NEAR(8.0f, raw(ParameterIds::threshold), 1e-4f);
     EXPECT_EQ(1, folder.findChildFiles(juce::File::findFiles, true, "*.rcp").size());
+}
+
+TEST_F(PresetButtonsTest, ADeleteThatFailsStillClearsTheCurrentPresetAndKeepsTheFileListed)
+{
+    writeFourPresets();
+    box->setSelectedId(3, juce::sendNotificationSync); // B
+    ASSERT_EQ(juce::String("B"), currentPreset());
+
+    const auto b = folder.getChildFile("B.rcp");
+    FailingRemoval::failFor(b);
+    click("Delete Button");
+    FailingRemoval::failFor({});
+
+    EXPECT_TRUE(b.existsAsFile());
+    EXPECT_EQ(std::vector<juce::String>({"C", "A", "B", "Default"}), itemTexts());
+    EXPECT_EQ(juce::String(), currentPreset());
+    EXPECT_FALSE(isModified());
+    EXPECT_EQ(0, box->getSelectedId());
+    EXPECT_EQ(juce::String(), box->getText());
+}
+
+TEST_F(PresetButtonsTest, SavingUnderANameThatTwoSubFoldersHoldLoadsTheFirstInMenuOrder)
+{
+    writePreset("One/Same.rcp", 1.0f);
+    writePreset("Two/Same.rcp", 2.0f);
+    box->refreshMenu();
+    pump();
+
+    // Sub-folders come in the file system's order; find which of the two comes first.
+    const int first = manager.presetFiles.indexOf(folder.getChildFile("One/Same.rcp")) <
+                              manager.presetFiles.indexOf(folder.getChildFile("Two/Same.rcp"))
+                          ? 1
+                          : 2;
+    const auto firstFile = folder.getChildFile(first == 1 ? "One/Same.rcp" : "Two/Same.rcp");
+    const auto secondFile = folder.getChildFile(first == 1 ? "Two/Same.rcp" : "One/Same.rcp");
+
+    manager.chooseSaveFile = [&](const PresetDialogs::FileDialog&) { return secondFile; };
+    setParameter(ParameterIds::threshold, 6.0f);
+    letTreeCatchUp();
+
+    click("Save Button");
+
+    EXPECT_NEAR(6.0f, thresholdIn(secondFile), 1e-4f) << "the save went where it was asked to";
+    EXPECT_EQ(manager.presetFiles.indexOf(firstFile), box->getSelectedItemIndex());
+    EXPECT_EQ(juce::String("Same"), box->getText());
+    EXPECT_NEAR(static_cast<float>(first), raw(ParameterIds::threshold), 1e-4f)
+        << "the refresh selects the first item of that name, whose file then loads";
 }

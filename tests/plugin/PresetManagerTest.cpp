@@ -1,7 +1,9 @@
+#include "PresetFileAccess.h"
 #include "ProcessorPresetManager.h"
 #include "ProcessorTestSupport.h"
 
 #include <csignal>
+#include <vector>
 #include <sys/resource.h>
 
 using namespace TestSupport;
@@ -48,8 +50,9 @@ protected:
         the proposal itself when `answer` is empty and `cancel` is false. */
     void answerSaveDialogWith(CorvathAudioProcessor& processor, juce::File answer = {}, bool cancel = false)
     {
-        processor.presetManager->chooseSaveFile = [this, answer, cancel](const juce::File& proposed)
+        processor.presetManager->chooseSaveFile = [this, answer, cancel](const PresetDialogs::FileDialog& dialog)
         {
+            const auto proposed = dialog.initialFileOrFolder;
             proposals.add(proposed);
             return cancel ? juce::File() : (answer == juce::File() ? proposed : answer);
         };
@@ -300,4 +303,106 @@ TEST_F(Presets, AWriteThatFailsHalfwayKeepsTheOldPresetIntact)
     processor.presetManager->savePresetInternal(nullptr, target);
     EXPECT_EQ(contentOf(target), stateOf(processor));
     EXPECT_EQ(currentPreset(processor), "Keep");
+}
+
+TEST_F(Presets, TheSaveDialogAndTheOverwriteQuestionShowWhatTheyShould)
+{
+    CorvathAudioProcessor processor;
+    std::vector<PresetDialogs::FileDialog> dialogs;
+    std::vector<PresetDialogs::Question> questions;
+    processor.presetManager->chooseSaveFile = [&](const PresetDialogs::FileDialog& dialog)
+    {
+        dialogs.push_back(dialog);
+        return home.presetFolder().getChildFile("Default");
+    };
+    processor.presetManager->confirmOverwrite = [&](const PresetDialogs::Question& question)
+    {
+        questions.push_back(question);
+        return false;
+    };
+
+    processor.presetManager->savePresetInternal(nullptr, {});
+
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Choose output file location...");
+    EXPECT_EQ(dialogs[0].initialFileOrFolder, home.presetFolder().getChildFile("New Preset.rcp"));
+    EXPECT_EQ(dialogs[0].filePatterns, "*.rcp");
+    EXPECT_EQ(dialogs[0].flags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                    juce::FileBrowserComponent::warnAboutOverwriting);
+
+    const auto completed = home.presetFolder().getChildFile("Default.rcp");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "File already exists");
+    EXPECT_EQ(questions[0].message, "There's already a file called: " + completed.getFullPathName() +
+                                        "\n\nAre you sure you want to overwrite it?");
+    EXPECT_EQ(questions[0].confirmText, "Overwrite");
+    EXPECT_EQ(questions[0].cancelText, "Cancel");
+}
+
+TEST_F(Presets, ANameTypedWithoutTheExtensionGetsIt)
+{
+    CorvathAudioProcessor processor;
+    int questionsAsked = 0;
+    bool confirm = false;
+    juce::String asked;
+    processor.presetManager->confirmOverwrite = [&](const PresetDialogs::Question& question)
+    {
+        ++questionsAsked;
+        asked = question.message;
+        return confirm;
+    };
+
+    // A new name: saved with the extension, no question.
+    answerSaveDialogWith(processor, home.presetFolder().getChildFile("Crunch"));
+    set(processor, "knob3", 4.0f);
+    letTreeCatchUp();
+    processor.presetManager->savePresetInternal(nullptr, {});
+
+    EXPECT_EQ(questionsAsked, 0);
+    EXPECT_EQ(entriesOf(home.presetFolder()), juce::StringArray("Crunch.rcp", "Default.rcp"));
+    EXPECT_EQ(currentPreset(processor), "Crunch");
+    EXPECT_EQ(contentOf(home.presetFolder().getChildFile("Crunch.rcp")), stateOf(processor));
+
+    // The completed name exists: asked about it; a refusal saves nothing and changes nothing.
+    const auto before = contentOf(home.presetFolder().getChildFile("Crunch.rcp"));
+    set(processor, "knob3", 8.0f);
+    letTreeCatchUp();
+    setPresetProperties(processor, "Other", true);
+    processor.presetManager->savePresetInternal(nullptr, {});
+
+    EXPECT_EQ(questionsAsked, 1);
+    EXPECT_EQ(asked, PresetDialogs::overwriteQuestion(home.presetFolder().getChildFile("Crunch.rcp")).message);
+    EXPECT_EQ(contentOf(home.presetFolder().getChildFile("Crunch.rcp")), before);
+    EXPECT_EQ(currentPreset(processor), "Other");
+    EXPECT_EQ(modifiedMark(processor), juce::var(true));
+    EXPECT_EQ(entriesOf(home.presetFolder()), juce::StringArray("Crunch.rcp", "Default.rcp"));
+
+    // Confirmed: replaced.
+    confirm = true;
+    processor.presetManager->savePresetInternal(nullptr, {});
+
+    EXPECT_EQ(questionsAsked, 2);
+    EXPECT_EQ(currentPreset(processor), "Crunch");
+    EXPECT_EQ(contentOf(home.presetFolder().getChildFile("Crunch.rcp")), stateOf(processor));
+
+    // A name that has the extension, in any case, is taken as it is; the dialog asked about it.
+    answerSaveDialogWith(processor, home.presetFolder().getChildFile("Crunch.RCP"));
+    processor.presetManager->savePresetInternal(nullptr, {});
+    EXPECT_EQ(questionsAsked, 2);
+    EXPECT_EQ(currentPreset(processor), "Crunch");
+}
+
+TEST_F(Presets, ASaveLeavesNoOtherFileAndItsTemporaryNameIsNoPreset)
+{
+    CorvathAudioProcessor processor;
+    const auto target = home.presetFolder().getChildFile("Keep.rcp");
+    const auto temporary = PresetFileAccess::temporaryFileFor(target);
+
+    EXPECT_EQ(temporary.getParentDirectory(), target.getParentDirectory());
+    EXPECT_TRUE(temporary.getFileName().startsWithChar('.'));
+    EXPECT_FALSE(temporary.hasFileExtension(".rcp"));
+    EXPECT_NE(temporary, PresetFileAccess::temporaryFileFor(target)) << "two saves never share one";
+
+    processor.presetManager->savePresetInternal(nullptr, target);
+    EXPECT_EQ(entriesOf(home.presetFolder()), juce::StringArray("Default.rcp", "Keep.rcp"));
 }

@@ -320,3 +320,30 @@ TEST(StateBytesCheck, RejectedBytesChangeNothingInTheProcessor)
     EXPECT_EQ(stateOf(processor), before);
     EXPECT_EQ(raw(processor, "knob5"), 4.0f);
 }
+
+TEST(StateBytesCheck, TheRootTypeMustMatchExactlyWhenOneIsRequired)
+{
+    const auto bytesOfRoot = [](const char* type)
+    {
+        juce::ValueTree tree(type);
+        tree.setProperty("a", 1, nullptr);
+        juce::MemoryOutputStream out;
+        tree.writeToStream(out);
+        return out.getMemoryBlock();
+    };
+
+    const auto ours = bytesOfRoot("Tessaryl");
+    EXPECT_TRUE(StateBytesCheck::isWellFormedTree(ours.getData(), ours.getSize(), "Tessaryl"));
+
+    for (const char* required : {"Tessary", "Tessaryl2", "tessaryl", ""})
+        EXPECT_FALSE(StateBytesCheck::isWellFormedTree(ours.getData(), ours.getSize(), required)) << required;
+
+    EXPECT_FALSE(StateBytesCheck::isWellFormedTree(ours.getData(), ours.getSize(), nullptr));
+
+    const auto longer = bytesOfRoot("TessarylX");
+    EXPECT_FALSE(StateBytesCheck::isWellFormedTree(longer.getData(), longer.getSize(), "Tessaryl"));
+
+    // The type check never reads past a damaged tree's end.
+    const unsigned char cut[] = {'T', 'e', 's'};
+    EXPECT_FALSE(StateBytesCheck::isWellFormedTree(cut, sizeof(cut), "Tessaryl"));
+}

@@ -132,7 +132,7 @@ TEST(HostState, RestoreRules)
 
     // "knob4" has no value, "knob7" has no child at all, "knob2" and "knob5" are out of range or
     // between steps, and one child names no parameter.
-    const auto state = stateWith("SomethingElse", {{"knob4", {}},
+    const auto state = stateWith("Tessaryl", {{"knob4", {}},
                                                    {"knob2", 30.0},
                                                    {"knob5", 2.6},
                                                    {"knob1", 12.5},
@@ -148,7 +148,6 @@ TEST(HostState, RestoreRules)
     EXPECT_EQ(raw(processor, "knob7"), 5.0f) << "a parameter missing from the state keeps its value";
 
     const auto& root = processor.parameterTree->state;
-    EXPECT_EQ(root.getType().toString(), "SomethingElse") << "another root type is accepted";
     EXPECT_EQ(root.getProperty("Current_Selected_Preset").toString(), "Hand made");
     EXPECT_TRUE(childFor(root, "unknown").isValid()) << "children naming no parameter stay";
 
@@ -156,6 +155,25 @@ TEST(HostState, RestoreRules)
     ASSERT_TRUE(knob7.isValid()) << "a missing child is appended";
     EXPECT_GE(root.indexOf(knob7), 6);
     EXPECT_EQ(knob7.getType().toString(), "PARAM");
+}
+
+TEST(HostState, AStateOfAnotherRootTypeIsRefused)
+{
+    CorvathAudioProcessor processor;
+    const auto before = stateOf(processor);
+
+    for (const char* type : {"SomethingElse", "tessaryl", "Tessaryl2", "PARAM"})
+    {
+        setState(processor, bytesOf(stateWith(type, {{"knob1", 5.0}})));
+
+        EXPECT_EQ(stateOf(processor), before) << type;
+        EXPECT_EQ(raw(processor, "knob1"), 0.0f) << type;
+    }
+
+    // The same content under our own type is taken.
+    setState(processor, bytesOf(stateWith("Tessaryl", {{"knob1", 5.0}})));
+    EXPECT_EQ(raw(processor, "knob1"), 5.0f);
+    EXPECT_EQ(processor.parameterTree->state.getType().toString(), "Tessaryl");
 }
 
 TEST(HostState, StateWithoutPresetPropertiesLeavesRootWithoutThem)
