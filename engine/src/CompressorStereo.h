@@ -2,8 +2,9 @@
 
 #include "Ballistics.h"
 #include "Coefficient.h"
-#include "FastMath.h"
 #include "CrestDetector.h"
+#include "FastMath.h"
+#include "FloatChunk.h"
 #include "FlushToZero.h"
 #include "InternalVisibility.h"
 #include "SettingTables.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <type_traits>
 
 namespace Wendrake
 {
@@ -176,11 +178,45 @@ public:
         processFrame(left, right, T(0));
     }
 
+    /** process on each frame in turn, with side-chain samples from `sideChain` (0 when it is
+        null); a null `right` runs each left sample with a copy of itself (mono). The float
+        engine takes whole chunks at once, which gives the same results. */
+    void processBlock(T* left, T* right, const T* sideChain, int numFrames)
+    {
+        constexpr int chunkSize = std::is_same_v<T, float> ? FloatChunk<CompressorStereo>::capacity : 1;
+
+        for (int start = 0; start < numFrames; start += chunkSize)
+        {
+            const int count = std::min(chunkSize, numFrames - start);
+            T* chunkLeft = left + start;
+            T* chunkRight = right != nullptr ? right + start : nullptr;
+            const T* chunkSide = sideChain != nullptr ? sideChain + start : nullptr;
+
+            if constexpr (std::is_same_v<T, float>)
+            {
+                if (count > 1 && FloatChunk<CompressorStereo>::run(*this, chunkLeft,
+                                                                   chunkRight != nullptr ? chunkRight : chunkLeft,
+                                                                   chunkSide, chunkLeft, chunkRight, count, false))
+                    continue;
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                T copy = chunkLeft[i];
+                process(chunkLeft[i], chunkRight != nullptr ? chunkRight[i] : copy,
+                        chunkSide != nullptr ? chunkSide[i] : T(0));
+            }
+        }
+    }
+
 private:
     /** One step of the compressor on a finite frame. Returns false, having changed nothing,
         when the frame is too large to be processed in T. */
     bool processFrame(T& left, T& right, T sideChainSample)
     {
+        if constexpr (std::is_same_v<T, float>)
+            return FloatChunk<CompressorStereo>::run(*this, &left, &right, &sideChainSample, &left, &right, 1, true);
+
         double filteredLeft = double(left), filteredRight = double(right);
 
         if (hpfEnabled)

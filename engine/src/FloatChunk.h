@@ -1,0 +1,299 @@
+#pragma once
+
+#include "Coefficient.h"
+#include "FastMath.h"
+#include "FlushToZero.h"
+#include "InternalVisibility.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace Wendrake
+{
+
+/** The float engine's per-sample step, run over a chunk of frames in passes: the recursions
+    (filter, detector, smoothers, followers) each in a tight loop over the chunk, and the
+    logarithms, powers and the gain computer four frames at a time between them. Each frame
+    gets exactly the arithmetic it gets in a chunk of one, wherever it falls in a chunk, so
+    blocks and single frames give the same results.
+
+    Nothing of the engine changes until the chunk is known to fit float arithmetic: a chunk
+    whose frames might not returns false and is left to the per-frame step with its checks. */
+template <typename Engine>
+class WENDRAKE_INTERNAL FloatChunk
+{
+public:
+    static constexpr int capacity = 128;
+
+    /** Processes `numFrames` (1 to capacity) finite or non-finite frames from the inputs into
+        the outputs, which may be the inputs; a null side chain reads as 0, a null right output
+        drops the right channel (mono). With `exactCheck` (for a single frame) the frame is
+        refused exactly when the per-sample step's check refuses it; otherwise the chunk is
+        refused whenever some frame might be. */
+    static bool run(Engine& engine, const float* inLeft, const float* inRight, const float* inSide, float* outLeft,
+                    float* outRight, int numFrames, bool exactCheck)
+    {
+        FloatChunk chunk(engine, numFrames);
+
+        if (engine.hpfEnabled)
+            enableFlushToZero();
+
+        const bool fits = engine.hpfEnabled ? chunk.template filterAndDetect<true>(inLeft, inRight, inSide, exactCheck)
+                                            : chunk.template filterAndDetect<false>(inLeft, inRight, inSide, exactCheck);
+        if (!fits)
+            return false;
+
+        chunk.smoothSettings();
+        chunk.computeTargetReductions();
+
+        if (engine.autoRelease)
+            chunk.followReleaseTime();
+
+        chunk.followReduction();
+        chunk.applyGain(outLeft, outRight);
+        return true;
+    }
+
+private:
+    static constexpr int lanes = 4;
+
+    FloatChunk(Engine& e, int frames) : engine(e), numFrames(frames), paddedFrames((frames + lanes - 1) / lanes * lanes)
+    {
+    }
+
+    static float finiteOrZero(float x) { return std::abs(x) <= FLT_MAX ? x : 0.0f; }
+
+    /** Lanes past the last frame repeat it, so that whole groups of four compute on real values. */
+    void pad(float* values) const
+    {
+        for (int i = numFrames; i < paddedFrames; ++i)
+            values[i] = values[numFrames - 1];
+    }
+
+    /** The high-pass, the detector power, the crest detector's peak and mean and the power
+        smoother, on copies of their state that are kept only when every frame fits. */
+    template <bool highPass>
+    bool filterAndDetect(const float* inLeft, const float* inRight, const float* inSide, bool exactCheck)
+    {
+        auto filter = engine.highPass;
+        auto crest = engine.crest;
+        auto powerSmoother = engine.powerSmoother;
+        const bool sideChain = engine.sideChain;
+
+        float largestPower = 0.0f, largestOutput = 0.0f;
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            float outLeft = finiteOrZero(inLeft[i]), outRight = finiteOrZero(inRight[i]);
+
+            if constexpr (highPass)
+            {
+                const double x0 = double(outLeft), x1 = double(outRight);
+                const double y0 = filter.output(0, x0), y1 = filter.output(1, x1);
+                filter.advance(0, x0, y0);
+                filter.advance(1, x1, y1);
+                outLeft = float(y0);
+                outRight = float(y1);
+            }
+
+            const float sideSample = sideChain && inSide != nullptr ? finiteOrZero(inSide[i]) : 0.0f;
+            const float magnitude =
+                sideChain ? std::abs(sideSample) : (std::abs(outLeft) + std::abs(outRight)) * 0.5f;
+            const float power = magnitude * magnitude;
+
+            largestPower = std::max(largestPower, power);
+            largestOutput = std::max(largestOutput, std::max(std::abs(outLeft), std::abs(outRight)));
+
+            crest.advance(power);
+            left[i] = outLeft;
+            right[i] = outRight;
+            peak[i] = crest.peak;
+            mean[i] = crest.mean;
+            smoothedPower[i] = powerSmoother.step(power);
+        }
+
+        // The gain is at most 1 and the make-up smoother moves between its value and its target,
+        // so the step's check on the output compares with the larger of the two.
+        const float makeUpBound = std::max(engine.makeUpSmoother.getValue(), engine.makeUp);
+
+        if (exactCheck)
+        {
+            if (!std::isfinite(largestPower) || !std::isfinite(largestOutput * makeUpBound))
+                return false;
+        }
+        else if (!(largestPower <= FLT_MAX) || !(double(largestOutput) * 2.0 * double(makeUpBound) <= double(FLT_MAX)))
+        {
+            // Twice the bound leaves room for the smoother's rounding on its way to the target.
+            return false;
+        }
+
+        engine.highPass.channels = filter.channels;
+        engine.crest = crest;
+        engine.powerSmoother = powerSmoother;
+
+        for (float* values : {left, right, peak, mean, smoothedPower})
+            pad(values);
+
+        return true;
+    }
+
+    /** A settled smoother (value and previous value at the target) stays at its target. */
+    template <typename SmootherType>
+    void smooth(SmootherType& smoother, float target, float* values)
+    {
+        if (smoother.getValue() == target && smoother.getPreviousValue() == target)
+        {
+            std::fill(values, values + paddedFrames, smoother.step(target));
+            return;
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+            values[i] = smoother.step(target);
+
+        pad(values);
+    }
+
+    void smoothSettings()
+    {
+        smooth(engine.thresholdSmoother, engine.threshold, smoothedThreshold);
+        smooth(engine.ratioSmoother, engine.ratio, smoothedRatio);
+        smooth(engine.makeUpSmoother, engine.makeUp, makeUpGain);
+    }
+
+    /** Level, gain computer and, with the automatic release, the release time's target. */
+    void computeTargetReductions()
+    {
+        using namespace FastMath;
+        const Float4 floorLinear = splat(engine.floorLinear), floorDb = splat(engine.floorDb);
+        const float kneeWidth = engine.kneeWidth, kneeLow = engine.kneeLow, kneeHigh = engine.kneeHigh;
+        const bool hasKnee = kneeWidth > 0.0f;
+        const bool autoRelease = engine.autoRelease;
+        const float minReleaseMs = engine.minReleaseMs, releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
+
+        for (int i = 0; i < paddedFrames; i += lanes)
+        {
+            const Float4 rms = sqrt(max(splat(0.0f), load(smoothedPower + i)));
+            const Float4 levelDb = select(floorLinear > rms, floorDb, 20.0f * log10(max(rms, floorLinear)));
+
+            Float4 slope = 1.0f - 1.0f / load(smoothedRatio + i);
+            Float4 base = load(smoothedThreshold + i);
+
+            if (hasKnee)
+            {
+                const Int4 inKnee = (kneeLow < levelDb) & (levelDb < kneeHigh);
+                slope = select(inKnee, slope * ((levelDb - kneeLow) / kneeWidth * 0.5f), slope);
+                base = select(inKnee, splat(kneeLow), base);
+            }
+
+            const Float4 below = slope * (base - levelDb);
+            store(targetReduction + i, -select(below < 0.0f, below, splat(0.0f)));
+
+            if (autoRelease)
+            {
+                const Float4 meanPower = load(mean + i);
+                const Float4 crestDb =
+                    select(meanPower == 0.0f, splat(0.0f), 20.0f * log10(sqrt(load(peak + i) / meanPower)));
+                const Float4 span = select(crestDb > 0.0f, releaseSpan / (crestDb + 1.0f), splat(releaseSpan));
+                store(releaseMs + i, minReleaseMs + span);
+            }
+        }
+    }
+
+    /** The release follower on the targets, then the gain follower's release coefficient of
+        each frame from its release time, by the coefficient rule. */
+    void followReleaseTime()
+    {
+        using namespace FastMath;
+        auto& follower = engine.releaseFollower;
+
+        for (int i = 0; i < numFrames; ++i)
+            releaseMs[i] = follower.stepTowards(releaseMs[i], follower.secondCoefficient);
+
+        pad(releaseMs);
+
+        auto& gainFollower = engine.gainFollower;
+        const float logConstant = gainFollower.logConstant;
+        const float rate = gainFollower.sampleRate;
+
+        for (int i = 0; i < paddedFrames; i += lanes)
+        {
+            const Float4 timeMs = load(releaseMs + i);
+            const Float4 exponent = logConstant / (timeMs * secondsPerMillisecond * rate);
+            store(releaseCoefficient + i, select(timeMs == 0.0f, splat(1.0f), 1.0f - expOfNonPositive(exponent)));
+        }
+
+        // The follower keeps the last time, with its coefficient as the setter computes it.
+        gainFollower.setSecondTime(releaseMs[numFrames - 1]);
+    }
+
+    void followReduction()
+    {
+        auto& follower = engine.gainFollower;
+
+        if (engine.autoRelease)
+        {
+            for (int i = 0; i < numFrames; ++i)
+                reduction[i] = follower.stepTowards(targetReduction[i], releaseCoefficient[i]);
+        }
+        else
+        {
+            const float releaseCoefficientNow = follower.secondCoefficient;
+            for (int i = 0; i < numFrames; ++i)
+                reduction[i] = follower.stepTowards(targetReduction[i], releaseCoefficientNow);
+        }
+
+        engine.gainReduction = -reduction[numFrames - 1];
+        pad(reduction);
+    }
+
+    void applyGain(float* outLeft, float* outRight)
+    {
+        using namespace FastMath;
+
+        for (int i = 0; i < paddedFrames; i += lanes)
+        {
+            const Float4 gain = pow10(load(reduction + i) / -20.0f);
+            const Float4 makeUp = load(makeUpGain + i);
+            const Float4 leftOut = load(left + i) * gain * makeUp;
+            const Float4 rightOut = load(right + i) * gain * makeUp;
+
+            if (i + lanes <= numFrames)
+            {
+                store(outLeft + i, leftOut);
+                if (outRight != nullptr)
+                    store(outRight + i, rightOut);
+            }
+            else
+            {
+                for (int lane = 0; i + lane < numFrames; ++lane)
+                {
+                    outLeft[i + lane] = leftOut[lane];
+                    if (outRight != nullptr)
+                        outRight[i + lane] = rightOut[lane];
+                }
+            }
+        }
+    }
+
+    Engine& engine;
+    const int numFrames;
+    const int paddedFrames;
+
+    // The high-passed signal, and per frame every value that passes from one pass to the next.
+    alignas(16) float left[capacity];
+    alignas(16) float right[capacity];
+    alignas(16) float peak[capacity];
+    alignas(16) float mean[capacity];
+    alignas(16) float smoothedPower[capacity];
+    alignas(16) float smoothedThreshold[capacity];
+    alignas(16) float smoothedRatio[capacity];
+    alignas(16) float makeUpGain[capacity];
+    alignas(16) float targetReduction[capacity];
+    alignas(16) float releaseMs[capacity];
+    alignas(16) float releaseCoefficient[capacity];
+    alignas(16) float reduction[capacity];
+};
+
+} // namespace Wendrake
