@@ -236,7 +236,9 @@ private:
         const T largestOutput = std::max(std::abs(outLeft), std::abs(outRight)) *
                                 std::max(makeUpSmoother.getValue(), makeUp);
 
-        if (!std::isfinite(power) || !std::isfinite(largestOutput))
+        // The larger of a NaN and a number is the number: the filtered samples are checked too.
+        if (!std::isfinite(power) || !std::isfinite(largestOutput) || !std::isfinite(outLeft) ||
+            !std::isfinite(outRight))
             return false;
 
         if (hpfEnabled)
