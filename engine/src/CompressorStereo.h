@@ -196,7 +196,7 @@ public:
             {
                 if (count > 1 && FloatChunk<CompressorStereo>::run(*this, chunkLeft,
                                                                    chunkRight != nullptr ? chunkRight : chunkLeft,
-                                                                   chunkSide, chunkLeft, chunkRight, count, false))
+                                                                   chunkSide, chunkLeft, chunkRight, count))
                     continue;
             }
 
@@ -214,9 +214,6 @@ private:
         when the frame is too large to be processed in T. */
     bool processFrame(T& left, T& right, T sideChainSample)
     {
-        if constexpr (std::is_same_v<T, float>)
-            return FloatChunk<CompressorStereo>::run(*this, &left, &right, &sideChainSample, &left, &right, 1, true);
-
         double filteredLeft = double(left), filteredRight = double(right);
 
         if (hpfEnabled)
@@ -249,10 +246,19 @@ private:
 
         const T crestDb = crest.step(power);
 
+        T releaseCoefficient = gainFollower.secondCoefficient;
+
         if (autoRelease)
         {
             const T releaseMs = releaseFollower.step(releaseTargetMs(crestDb));
             gainFollower.setSecondTime(releaseMs);
+
+            // The float engine steps with its faster exponential; the follower keeps the rule's value.
+            if constexpr (std::is_same_v<T, float>)
+                releaseCoefficient =
+                    FastMath::onePoleCoefficient(releaseMs, gainFollower.logConstant, gainFollower.sampleRate);
+            else
+                releaseCoefficient = gainFollower.secondCoefficient;
         }
 
         const T smoothedPower = powerSmoother.step(power);
@@ -274,7 +280,7 @@ private:
 
         const T targetReduction = -std::min(T(0), slope * (base - levelDb));
 
-        const T reduction = gainFollower.step(targetReduction);
+        const T reduction = gainFollower.step(targetReduction, releaseCoefficient);
         gainReduction = -reduction;
 
         const T gain = StepMath<T>::pow10(reduction / T(-20));

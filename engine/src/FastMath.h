@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Coefficient.h"
 #include "InternalVisibility.h"
 
 #include <cmath>
@@ -153,6 +154,14 @@ inline Float4 expOfNonPositive(Float4 x)
     return select(x < -87.0f, splat(0.0f), (1.0f + expMinusOne) * powerOfTwo(n));
 }
 
+/** The coefficient rule of a follower with the given log constant and rate, for a time in ms,
+    with the exponential above. */
+inline Float4 onePoleCoefficient(Float4 timeMs, float logConstant, float sampleRate)
+{
+    const Float4 exponent = logConstant / (timeMs * secondsPerMillisecond * sampleRate);
+    return select(timeMs == 0.0f, splat(1.0f), 1.0f - expOfNonPositive(exponent));
+}
+
 /** The lane functions on one value, for code that steps one sample at a time. */
 inline float log10(float x)
 {
@@ -162,6 +171,11 @@ inline float log10(float x)
 inline float pow10(float x)
 {
     return pow10(splat(x))[0];
+}
+
+inline float onePoleCoefficient(float timeMs, float logConstant, float sampleRate)
+{
+    return onePoleCoefficient(splat(timeMs), logConstant, sampleRate)[0];
 }
 } // namespace FastMath
 

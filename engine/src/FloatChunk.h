@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Coefficient.h"
 #include "FastMath.h"
 #include "FlushToZero.h"
 #include "InternalVisibility.h"
@@ -16,8 +15,8 @@ namespace Wendrake
 /** The float engine's per-sample step, run over a chunk of frames in passes: the recursions
     (filter, detector, smoothers, followers) each in a tight loop over the chunk, and the
     logarithms, powers and the gain computer four frames at a time between them. Each frame
-    gets exactly the arithmetic it gets in a chunk of one, wherever it falls in a chunk, so
-    blocks and single frames give the same results.
+    gets exactly the arithmetic of the engine's per-sample step (the same lane functions, the
+    same operations in the same order), so blocks and single frames give the same results.
 
     Nothing of the engine changes until the chunk is known to fit float arithmetic: a chunk
     whose frames might not returns false and is left to the per-frame step with its checks. */
@@ -29,19 +28,18 @@ public:
 
     /** Processes `numFrames` (1 to capacity) finite or non-finite frames from the inputs into
         the outputs, which may be the inputs; a null side chain reads as 0, a null right output
-        drops the right channel (mono). With `exactCheck` (for a single frame) the frame is
-        refused exactly when the per-sample step's check refuses it; otherwise the chunk is
-        refused whenever some frame might be. */
+        drops the right channel (mono). Refuses the chunk whenever the per-sample step's check
+        might refuse one of its frames. */
     static bool run(Engine& engine, const float* inLeft, const float* inRight, const float* inSide, float* outLeft,
-                    float* outRight, int numFrames, bool exactCheck)
+                    float* outRight, int numFrames)
     {
         FloatChunk chunk(engine, numFrames);
 
         if (engine.hpfEnabled)
             enableFlushToZero();
 
-        const bool fits = engine.hpfEnabled ? chunk.template filterAndDetect<true>(inLeft, inRight, inSide, exactCheck)
-                                            : chunk.template filterAndDetect<false>(inLeft, inRight, inSide, exactCheck);
+        const bool fits = engine.hpfEnabled ? chunk.template filterAndDetect<true>(inLeft, inRight, inSide)
+                                            : chunk.template filterAndDetect<false>(inLeft, inRight, inSide);
         if (!fits)
             return false;
 
@@ -75,14 +73,15 @@ private:
     /** The high-pass, the detector power, the crest detector's peak and mean and the power
         smoother, on copies of their state that are kept only when every frame fits. */
     template <bool highPass>
-    bool filterAndDetect(const float* inLeft, const float* inRight, const float* inSide, bool exactCheck)
+    bool filterAndDetect(const float* inLeft, const float* inRight, const float* inSide)
     {
         auto filter = engine.highPass;
         auto crest = engine.crest;
         auto powerSmoother = engine.powerSmoother;
         const bool sideChain = engine.sideChain;
 
-        float largestPower = 0.0f, largestOutput = 0.0f;
+        // Sums bound every term and keep a NaN or an infinity, where a running maximum drops NaN.
+        float totalPower = 0.0f, totalOutput = 0.0f;
 
         for (int i = 0; i < numFrames; ++i)
         {
@@ -103,8 +102,8 @@ private:
                 sideChain ? std::abs(sideSample) : (std::abs(outLeft) + std::abs(outRight)) * 0.5f;
             const float power = magnitude * magnitude;
 
-            largestPower = std::max(largestPower, power);
-            largestOutput = std::max(largestOutput, std::max(std::abs(outLeft), std::abs(outRight)));
+            totalPower += power;
+            totalOutput += std::abs(outLeft) + std::abs(outRight);
 
             crest.advance(power);
             left[i] = outLeft;
@@ -114,20 +113,13 @@ private:
             smoothedPower[i] = powerSmoother.step(power);
         }
 
-        // The gain is at most 1 and the make-up smoother moves between its value and its target,
-        // so the step's check on the output compares with the larger of the two.
-        const float makeUpBound = std::max(engine.makeUpSmoother.getValue(), engine.makeUp);
+        // The step's check: the power, the filtered samples and the largest output are finite. The
+        // gain is at most 1 and the make-up smoother moves between its value and its target; twice
+        // the larger of the two leaves room for the smoother's rounding on its way.
+        const double makeUpBound = 2.0 * double(std::max(engine.makeUpSmoother.getValue(), engine.makeUp));
 
-        if (exactCheck)
-        {
-            if (!std::isfinite(largestPower) || !std::isfinite(largestOutput * makeUpBound))
-                return false;
-        }
-        else if (!(largestPower <= FLT_MAX) || !(double(largestOutput) * 2.0 * double(makeUpBound) <= double(FLT_MAX)))
-        {
-            // Twice the bound leaves room for the smoother's rounding on its way to the target.
+        if (!(totalPower <= FLT_MAX) || !(double(totalOutput) * makeUpBound <= double(FLT_MAX)))
             return false;
-        }
 
         engine.highPass.channels = filter.channels;
         engine.crest = crest;
@@ -214,14 +206,11 @@ private:
         pad(releaseMs);
 
         auto& gainFollower = engine.gainFollower;
-        const float logConstant = gainFollower.logConstant;
-        const float rate = gainFollower.sampleRate;
 
         for (int i = 0; i < paddedFrames; i += lanes)
         {
-            const Float4 timeMs = load(releaseMs + i);
-            const Float4 exponent = logConstant / (timeMs * secondsPerMillisecond * rate);
-            store(releaseCoefficient + i, select(timeMs == 0.0f, splat(1.0f), 1.0f - expOfNonPositive(exponent)));
+            store(releaseCoefficient + i,
+                  onePoleCoefficient(load(releaseMs + i), gainFollower.logConstant, gainFollower.sampleRate));
         }
 
         // The follower keeps the last time, with its coefficient as the setter computes it.
