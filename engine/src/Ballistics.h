@@ -58,16 +58,6 @@ struct WENDRAKE_INTERNAL Ballistics
 
         return state;
     }
-
-    /** step for an input that is never NaN, with the given falling coefficient, and with a
-        select in place of the branches, whose direction noise makes unpredictable. The same
-        state as step: an equal input adds a zero, and the state is never -0. */
-    T stepTowards(T x, T fallingCoefficient)
-    {
-        const T coefficient = x > state ? firstCoefficient : fallingCoefficient;
-        state = state + (x - state) * coefficient;
-        return state;
-    }
 };
 
 } // namespace Wendrake

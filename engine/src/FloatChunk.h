@@ -201,7 +201,7 @@ private:
         auto& follower = engine.releaseFollower;
 
         for (int i = 0; i < numFrames; ++i)
-            releaseMs[i] = follower.stepTowards(releaseMs[i], follower.secondCoefficient);
+            releaseMs[i] = follower.step(releaseMs[i]);
 
         pad(releaseMs);
 
@@ -224,13 +224,13 @@ private:
         if (engine.autoRelease)
         {
             for (int i = 0; i < numFrames; ++i)
-                reduction[i] = follower.stepTowards(targetReduction[i], releaseCoefficient[i]);
+                reduction[i] = follower.step(targetReduction[i], releaseCoefficient[i]);
         }
         else
         {
             const float releaseCoefficientNow = follower.secondCoefficient;
             for (int i = 0; i < numFrames; ++i)
-                reduction[i] = follower.stepTowards(targetReduction[i], releaseCoefficientNow);
+                reduction[i] = follower.step(targetReduction[i], releaseCoefficientNow);
         }
 
         engine.gainReduction = -reduction[numFrames - 1];
