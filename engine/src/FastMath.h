@@ -31,6 +31,7 @@ namespace FastMath
 {
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
+using Double2 = double __attribute__((vector_size(16)));
 
 inline Float4 splat(float x)
 {

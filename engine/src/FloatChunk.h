@@ -57,6 +57,53 @@ public:
 private:
     static constexpr int lanes = 4;
 
+    /** Both channels of the high-pass in one pair of lanes, with the arithmetic of its output and
+        advance in the same order. */
+    struct StereoFilter
+    {
+        using Double2 = FastMath::Double2;
+        Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+        template <typename Biquad>
+        explicit StereoFilter(const Biquad& biquad)
+        {
+            const auto& l = biquad.channels[0];
+            const auto& r = biquad.channels[1];
+            b0 = Double2{l.b0, r.b0};
+            b1 = Double2{l.b1, r.b1};
+            b2 = Double2{l.b2, r.b2};
+            a1 = Double2{l.a1, r.a1};
+            a2 = Double2{l.a2, r.a2};
+            x1 = Double2{l.x1, r.x1};
+            x2 = Double2{l.x2, r.x2};
+            y1 = Double2{l.y1, r.y1};
+            y2 = Double2{l.y2, r.y2};
+        }
+
+        Double2 output(Double2 x) const { return b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2; }
+
+        void advance(Double2 x, Double2 y)
+        {
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+
+        template <typename Biquad>
+        void storeState(Biquad& biquad) const
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                auto& c = biquad.channels[size_t(channel)];
+                c.x1 = x1[channel];
+                c.x2 = x2[channel];
+                c.y1 = y1[channel];
+                c.y2 = y2[channel];
+            }
+        }
+    };
+
     FloatChunk(Engine& e, int frames) : engine(e), numFrames(frames), paddedFrames((frames + lanes - 1) / lanes * lanes)
     {
     }
@@ -75,7 +122,7 @@ private:
     template <bool highPass>
     bool filterAndDetect(const float* inLeft, const float* inRight, const float* inSide)
     {
-        auto filter = engine.highPass;
+        StereoFilter filter(engine.highPass);
         auto crest = engine.crest;
         auto powerSmoother = engine.powerSmoother;
         const bool sideChain = engine.sideChain;
@@ -89,12 +136,11 @@ private:
 
             if constexpr (highPass)
             {
-                const double x0 = double(outLeft), x1 = double(outRight);
-                const double y0 = filter.output(0, x0), y1 = filter.output(1, x1);
-                filter.advance(0, x0, y0);
-                filter.advance(1, x1, y1);
-                outLeft = float(y0);
-                outRight = float(y1);
+                const FastMath::Double2 x{double(outLeft), double(outRight)};
+                const FastMath::Double2 y = filter.output(x);
+                filter.advance(x, y);
+                outLeft = float(y[0]);
+                outRight = float(y[1]);
             }
 
             const float sideSample = sideChain && inSide != nullptr ? finiteOrZero(inSide[i]) : 0.0f;
@@ -121,7 +167,7 @@ private:
         if (!(totalPower <= FLT_MAX) || !(double(totalOutput) * makeUpBound <= double(FLT_MAX)))
             return false;
 
-        engine.highPass.channels = filter.channels;
+        filter.storeState(engine.highPass);
         engine.crest = crest;
         engine.powerSmoother = powerSmoother;
 
@@ -133,24 +179,25 @@ private:
 
     /** A settled smoother (value and previous value at the target) stays at its target. */
     template <typename SmootherType>
-    void smooth(SmootherType& smoother, float target, float* values)
+    bool smooth(SmootherType& smoother, float target, float* values)
     {
         if (smoother.getValue() == target && smoother.getPreviousValue() == target)
         {
             std::fill(values, values + paddedFrames, smoother.step(target));
-            return;
+            return true;
         }
 
         for (int i = 0; i < numFrames; ++i)
             values[i] = smoother.step(target);
 
         pad(values);
+        return false;
     }
 
     void smoothSettings()
     {
         smooth(engine.thresholdSmoother, engine.threshold, smoothedThreshold);
-        smooth(engine.ratioSmoother, engine.ratio, smoothedRatio);
+        ratioIsSettled = smooth(engine.ratioSmoother, engine.ratio, smoothedRatio);
         smooth(engine.makeUpSmoother, engine.makeUp, makeUpGain);
     }
 
@@ -164,12 +211,16 @@ private:
         const bool autoRelease = engine.autoRelease;
         const float minReleaseMs = engine.minReleaseMs, releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
 
+        // A settled ratio gives every frame the same slope.
+        const bool ratioSettled = ratioIsSettled;
+        const float settledSlope = 1.0f - 1.0f / smoothedRatio[0];
+
         for (int i = 0; i < paddedFrames; i += lanes)
         {
             const Float4 rms = sqrt(max(splat(0.0f), load(smoothedPower + i)));
             const Float4 levelDb = select(floorLinear > rms, floorDb, 20.0f * log10(max(rms, floorLinear)));
 
-            Float4 slope = 1.0f - 1.0f / load(smoothedRatio + i);
+            Float4 slope = ratioSettled ? splat(settledSlope) : 1.0f - 1.0f / load(smoothedRatio + i);
             Float4 base = load(smoothedThreshold + i);
 
             if (hasKnee)
@@ -198,11 +249,12 @@ private:
     void followReleaseTime()
     {
         using namespace FastMath;
-        auto& follower = engine.releaseFollower;
+        auto follower = engine.releaseFollower;
 
         for (int i = 0; i < numFrames; ++i)
             releaseMs[i] = follower.step(releaseMs[i]);
 
+        engine.releaseFollower.state = follower.state;
         pad(releaseMs);
 
         auto& gainFollower = engine.gainFollower;
@@ -217,9 +269,10 @@ private:
         gainFollower.setSecondTime(releaseMs[numFrames - 1]);
     }
 
+    /** The gain follower, on a local copy that keeps its state in a register. */
     void followReduction()
     {
-        auto& follower = engine.gainFollower;
+        auto follower = engine.gainFollower;
 
         if (engine.autoRelease)
         {
@@ -228,11 +281,11 @@ private:
         }
         else
         {
-            const float releaseCoefficientNow = follower.secondCoefficient;
             for (int i = 0; i < numFrames; ++i)
-                reduction[i] = follower.step(targetReduction[i], releaseCoefficientNow);
+                reduction[i] = follower.step(targetReduction[i]);
         }
 
+        engine.gainFollower.state = follower.state;
         engine.gainReduction = -reduction[numFrames - 1];
         pad(reduction);
     }
@@ -269,6 +322,7 @@ private:
     Engine& engine;
     const int numFrames;
     const int paddedFrames;
+    bool ratioIsSettled = false;
 
     // The high-passed signal, and per frame every value that passes from one pass to the next.
     alignas(16) float left[capacity];
