@@ -61,16 +61,31 @@ inline Float4 abs(Float4 x)
     return (Float4)((Int4)x & 0x7fffffff);
 }
 
-/** The larger of the two, `a` when they are equal or either is NaN: `a < b ? b : a` per lane. */
+/** The larger of the two, `a` when they are equal or either is NaN: `a < b ? b : a` per lane,
+    which is the SSE maximum with its operands swapped. */
 inline Float4 max(Float4 a, Float4 b)
 {
+#if defined(__SSE__) || defined(_M_X64)
+    return _mm_max_ps(b, a);
+#else
     return select(a < b, b, a);
+#endif
 }
 
 /** The smaller of the two, `a` when they are equal or either is NaN: `b < a ? b : a` per lane. */
 inline Float4 min(Float4 a, Float4 b)
 {
+#if defined(__SSE__) || defined(_M_X64)
+    return _mm_min_ps(b, a);
+#else
     return select(b < a, b, a);
+#endif
+}
+
+/** `x` where the mask is set, +0 where it is clear. */
+inline Float4 keep(Int4 mask, Float4 x)
+{
+    return (Float4)((Int4)x & mask);
 }
 
 /** Correctly rounded square root, as std::sqrt. */
@@ -99,14 +114,12 @@ inline Float4 powerOfTwo(Int4 n)
     return (Float4)((n + 127) << 23);
 }
 
-/** log10 x for positive normal x and +infinity; a normal number's smallest logarithm, about
-    -37.9, for x below the normal numbers. The mantissa m, taken into [sqrt 1/2, sqrt 2), gives
+/** log10 x for positive normal x. The mantissa m, taken into [sqrt 1/2, sqrt 2), gives
     ln m = 2 atanh s with s = (m - 1) / (m + 1), |s| < 0.172, whose series converges fast enough
     to stop after s^9; the exponent's part is split so that its large share is exact. */
-inline Float4 log10(Float4 x)
+inline Float4 log10OfNormal(Float4 x)
 {
-    const Float4 normal = min(max(x, splat(1.17549435e-38f)), splat(3.40282347e+38f));
-    const Int4 bits = (Int4)normal;
+    const Int4 bits = (Int4)x;
     const Int4 upperHalf = (Float4)((bits & 0x007fffff) | 0x3f800000) > 1.41421356f;
     const Float4 m = (Float4)((bits & 0x007fffff) | (0x3f800000 - (upperHalf & 0x00800000)));
     const Float4 exponent = __builtin_convertvector((bits >> 23) - 127 - upperHalf, Float4);
@@ -117,7 +130,14 @@ inline Float4 log10(Float4 x)
     const Float4 lnM = 2.0f * s * series;
 
     // log10 2 = 0.301025390625 (exact times any exponent) + 4.60503907e-06.
-    const Float4 result = exponent * 0.301025390625f + (exponent * 4.60503907e-06f + lnM * 0.434294482f);
+    return exponent * 0.301025390625f + (exponent * 4.60503907e-06f + lnM * 0.434294482f);
+}
+
+/** log10 x for positive x and +infinity; a normal number's smallest logarithm, about -37.9, for
+    x below the normal numbers. */
+inline Float4 log10(Float4 x)
+{
+    const Float4 result = log10OfNormal(min(max(x, splat(1.17549435e-38f)), splat(3.40282347e+38f)));
     return select(x == __builtin_inff(), splat(__builtin_inff()), result);
 }
 
@@ -135,12 +155,13 @@ inline Float4 pow10(Float4 x)
         1.0f +
         r * (2.30258512f +
              r * (2.65094900f + r * (2.03464794f + r * (1.17124629f + r * (0.542091072f + r * 0.207774997f)))));
-    return select(x < -37.5f, splat(0.0f), powerOfR * powerOfTwo(n));
+    return keep(x >= -37.5f, powerOfR * powerOfTwo(n));
 }
 
-/** e^x for x <= 0 (0 below -87), as the float nearest to it but for a fraction of a unit in the
-    last place: 2^n times 1 + (e^r - 1), where e^r - 1 comes from its Taylor series, accurate
-    to a few parts in 1e9 for |r| <= ln(2) / 2, so that 1 + (e^r - 1) rounds as e^r would. */
+/** e^x for x <= 0 (e^-87, below the smallest normal float's double, for x below -87), as the
+    float nearest to it but for a fraction of a unit in the last place: 2^n times 1 + (e^r - 1),
+    where e^r - 1 comes from its Taylor series, accurate to a few parts in 1e9 for
+    |r| <= ln(2) / 2, so that 1 + (e^r - 1) rounds as e^r would. */
 inline Float4 expOfNonPositive(Float4 x)
 {
     const Float4 bounded = max(x, splat(-87.0f));
@@ -152,7 +173,7 @@ inline Float4 expOfNonPositive(Float4 x)
         r + r * r *
                 (1.0f / 2.0f +
                  r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f))))));
-    return select(x < -87.0f, splat(0.0f), (1.0f + expMinusOne) * powerOfTwo(n));
+    return (1.0f + expMinusOne) * powerOfTwo(n);
 }
 
 /** The coefficient rule of a follower with the given log constant and rate, for a time in ms,

@@ -218,7 +218,7 @@ private:
         for (int i = 0; i < paddedFrames; i += lanes)
         {
             const Float4 rms = sqrt(max(splat(0.0f), load(smoothedPower + i)));
-            const Float4 levelDb = select(floorLinear > rms, floorDb, 20.0f * log10(max(rms, floorLinear)));
+            const Float4 levelDb = select(floorLinear > rms, floorDb, 20.0f * log10OfNormal(max(rms, floorLinear)));
 
             Float4 slope = ratioSettled ? splat(settledSlope) : 1.0f - 1.0f / load(smoothedRatio + i);
             Float4 base = load(smoothedThreshold + i);
