@@ -24,7 +24,7 @@ template <typename Engine>
 class WENDRAKE_INTERNAL FloatChunk
 {
 public:
-    static constexpr int capacity = 128;
+    static constexpr int capacity = 64;
 
     /** Processes `numFrames` (1 to capacity) finite or non-finite frames from the inputs into
         the outputs, which may be the inputs; a null side chain reads as 0, a null right output
