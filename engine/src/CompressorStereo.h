@@ -4,7 +4,7 @@
 #include "Coefficient.h"
 #include "CrestDetector.h"
 #include "FastMath.h"
-#include "FloatChunk.h"
+#include "FloatBlock.h"
 #include "FlushToZero.h"
 #include "InternalVisibility.h"
 #include "SettingTables.h"
@@ -180,31 +180,19 @@ public:
 
     /** process on each frame in turn, with side-chain samples from `sideChain` (0 when it is
         null); a null `right` runs each left sample with a copy of itself (mono). The float
-        engine takes whole chunks at once, which gives the same results. */
+        engine takes whole chunks of frames at once, which gives the same results. */
     void processBlock(T* left, T* right, const T* sideChain, int numFrames)
     {
-        constexpr int chunkSize = std::is_same_v<T, float> ? FloatChunk<CompressorStereo>::capacity : 1;
-
-        for (int start = 0; start < numFrames; start += chunkSize)
+        if constexpr (std::is_same_v<T, float>)
         {
-            const int count = std::min(chunkSize, numFrames - start);
-            T* chunkLeft = left + start;
-            T* chunkRight = right != nullptr ? right + start : nullptr;
-            const T* chunkSide = sideChain != nullptr ? sideChain + start : nullptr;
-
-            if constexpr (std::is_same_v<T, float>)
+            FloatBlock<CompressorStereo>::process(*this, left, right, sideChain, numFrames);
+        }
+        else
+        {
+            for (int i = 0; i < numFrames; ++i)
             {
-                if (count > 1 && FloatChunk<CompressorStereo>::run(*this, chunkLeft,
-                                                                   chunkRight != nullptr ? chunkRight : chunkLeft,
-                                                                   chunkSide, chunkLeft, chunkRight, count))
-                    continue;
-            }
-
-            for (int i = 0; i < count; ++i)
-            {
-                T copy = chunkLeft[i];
-                process(chunkLeft[i], chunkRight != nullptr ? chunkRight[i] : copy,
-                        chunkSide != nullptr ? chunkSide[i] : T(0));
+                T copy = left[i];
+                process(left[i], right != nullptr ? right[i] : copy, sideChain != nullptr ? sideChain[i] : T(0));
             }
         }
     }
