@@ -192,7 +192,8 @@ public:
             for (int i = 0; i < numFrames; ++i)
             {
                 T copy = left[i];
-                process(left[i], right != nullptr ? right[i] : copy, sideChain != nullptr ? sideChain[i] : T(0));
+                process(left[i], right != nullptr ? right[i] : copy,
+                        sideChain != nullptr ? sideChain[i] : T(0));
             }
         }
     }
@@ -243,8 +244,8 @@ private:
 
             // The float engine steps with its faster exponential; the follower keeps the rule's value.
             if constexpr (std::is_same_v<T, float>)
-                releaseCoefficient =
-                    FastMath::onePoleCoefficient(releaseMs, gainFollower.logConstant, gainFollower.sampleRate);
+                releaseCoefficient = FastMath::onePoleCoefficient(releaseMs, gainFollower.logConstant,
+                                                                  gainFollower.sampleRate);
             else
                 releaseCoefficient = gainFollower.secondCoefficient;
         }

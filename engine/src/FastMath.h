@@ -126,7 +126,8 @@ inline Float4 log10OfNormal(Float4 x)
 
     const Float4 s = (m - 1.0f) / (m + 1.0f);
     const Float4 s2 = s * s;
-    const Float4 series = 1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f))));
+    const Float4 series =
+        1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f))));
     const Float4 lnM = 2.0f * s * series;
 
     // log10 2 = 0.301025390625 (exact times any exponent) + 4.60503907e-06.
@@ -152,16 +153,16 @@ inline Float4 pow10(Float4 x)
     const Float4 r = (bounded - whole * 0.301025390625f) - whole * 4.60503907e-06f;
 
     const Float4 powerOfR =
-        1.0f +
-        r * (2.30258512f +
-             r * (2.65094900f + r * (2.03464794f + r * (1.17124629f + r * (0.542091072f + r * 0.207774997f)))));
+        1.0f + r * (2.30258512f +
+                    r * (2.65094900f +
+                         r * (2.03464794f + r * (1.17124629f + r * (0.542091072f + r * 0.207774997f)))));
     return keep(x >= -37.5f, powerOfR * powerOfTwo(n));
 }
 
-/** e^x for x <= 0 (e^-87, below the smallest normal float's double, for x below -87), as the
-    float nearest to it but for a fraction of a unit in the last place: 2^n times 1 + (e^r - 1),
-    where e^r - 1 comes from its Taylor series, accurate to a few parts in 1e9 for
-    |r| <= ln(2) / 2, so that 1 + (e^r - 1) rounds as e^r would. */
+/** e^x for -87 <= x <= 0 (e^-87 below), as the float nearest to it but for a fraction of a unit
+    in the last place: 2^n times 1 + (e^r - 1), where e^r - 1 comes from its Taylor series,
+    accurate to a few parts in 1e9 for |r| <= ln(2) / 2, so that 1 + (e^r - 1) rounds as e^r
+    would. */
 inline Float4 expOfNonPositive(Float4 x)
 {
     const Float4 bounded = max(x, splat(-87.0f));
@@ -172,7 +173,8 @@ inline Float4 expOfNonPositive(Float4 x)
     const Float4 expMinusOne =
         r + r * r *
                 (1.0f / 2.0f +
-                 r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f))))));
+                 r * (1.0f / 6.0f +
+                      r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f))))));
     return (1.0f + expMinusOne) * powerOfTwo(n);
 }
 

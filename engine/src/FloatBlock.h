@@ -43,8 +43,8 @@ public:
             chunk.outRight = right != nullptr ? right + start : nullptr;
             const float* chunkSide = sideChain != nullptr ? sideChain + start : nullptr;
 
-            const bool fits = block.detect(chunk, left + start, right != nullptr ? right + start : left + start,
-                                           chunkSide, pending);
+            const bool fits = block.detect(
+                chunk, left + start, right != nullptr ? right + start : left + start, chunkSide, pending);
             if (pending != nullptr)
             {
                 block.finish(*pending);
@@ -224,14 +224,16 @@ private:
             chunk.smoothedPower[i] = powerSmoother.step(power);
 
             if constexpr (withPending)
-                pending->reduction[i] = gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
+                pending->reduction[i] =
+                    gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
         }
 
         if constexpr (withPending)
         {
             // The pending chunk is a whole one, and this one may be shorter.
             for (int i = chunk.numFrames; i < pending->numFrames; ++i)
-                pending->reduction[i] = gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
+                pending->reduction[i] =
+                    gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
 
             engine.gainFollower.state = gainFollower.state;
             engine.gainReduction = -pending->reduction[pending->numFrames - 1];
@@ -287,7 +289,8 @@ private:
         const float kneeWidth = engine.kneeWidth, kneeLow = engine.kneeLow, kneeHigh = engine.kneeHigh;
         const bool hasKnee = kneeWidth > 0.0f;
         const bool autoRelease = engine.autoRelease;
-        const float minReleaseMs = engine.minReleaseMs, releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
+        const float minReleaseMs = engine.minReleaseMs,
+                    releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
 
         // A settled ratio gives every frame the same slope.
         const bool ratioSettled = chunk.ratioSettled;
@@ -315,9 +318,10 @@ private:
             if (autoRelease)
             {
                 const Float4 meanPower = load(chunk.mean + i);
-                const Float4 crestDb =
-                    select(meanPower == 0.0f, splat(0.0f), 20.0f * log10(sqrt(load(chunk.peak + i) / meanPower)));
-                const Float4 span = select(crestDb > 0.0f, releaseSpan / (crestDb + 1.0f), splat(releaseSpan));
+                const Float4 crestDb = select(meanPower == 0.0f, splat(0.0f),
+                                              20.0f * log10(sqrt(load(chunk.peak + i) / meanPower)));
+                const Float4 span =
+                    select(crestDb > 0.0f, releaseSpan / (crestDb + 1.0f), splat(releaseSpan));
                 store(chunk.releaseMs + i, minReleaseMs + span);
             }
         }
@@ -341,7 +345,8 @@ private:
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
             store(chunk.releaseCoefficient + i,
-                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.logConstant, gainFollower.sampleRate));
+                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.logConstant,
+                                     gainFollower.sampleRate));
         }
 
         // The follower keeps the last time, with its coefficient as the setter computes it.

@@ -233,7 +233,8 @@ TYPED_TEST(BlockEntryTest, BlocksGiveWhatFrameByFrameCallsGive)
                             perFrame.processStereo(left[size_t(i)], right[size_t(i)], s);
                         }
                     }
-                    ASSERT_EQ(perBlock.getGainReduction(), perFrame.getGainReduction()) << "block at " << start;
+                    ASSERT_EQ(perBlock.getGainReduction(), perFrame.getGainReduction())
+                        << "block at " << start;
                 }
 
                 EXPECT_EQ(blockLeft, left);
