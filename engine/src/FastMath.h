@@ -159,10 +159,10 @@ inline Float4 pow10(Float4 x)
     return keep(x >= -37.5f, powerOfR * powerOfTwo(n));
 }
 
-/** e^x for -87 <= x <= 0 (e^-87 below), as the float nearest to it but for a fraction of a unit
-    in the last place: 2^n times 1 + (e^r - 1), where e^r - 1 comes from its Taylor series,
-    accurate to a few parts in 1e9 for |r| <= ln(2) / 2, so that 1 + (e^r - 1) rounds as e^r
-    would. */
+/** e^x for -87 <= x <= 0 (e^-87 below), within about a unit in the last place: 2^n times
+    1 + (e^r - 1), where e^r - 1 comes from its Taylor series, accurate to a few parts in 1e9 for
+    |r| <= ln(2) / 2. For the small |x| of the coefficient rule (below 0.01) the sum rounds to
+    the float nearest to e^x in all but a few cases in 1000, so 1 - e^x keeps the rule's value. */
 inline Float4 expOfNonPositive(Float4 x)
 {
     const Float4 bounded = max(x, splat(-87.0f));

@@ -43,38 +43,43 @@ TEST(FastPath, FloatEngineStaysWithinOnePartIn1e5OfTheExactStep)
     const EngineTest::ProgramSignal signal(3 * EngineTest::oneSecond);
 
     // With the high-pass on, both run the same filter: the detector sees the same power, and
-    // only the faster functions differ, as with it off.
-    for (const bool highPass : {false, true})
+    // only the faster functions differ, as with it off. At the plug-in's 8x rate the release
+    // coefficients are smallest, where a rounding step of the exponential weighs most.
+    for (const float rate : {48000.0f, 384000.0f})
     {
-        for (const auto& s : settings)
+        for (const bool highPass : {false, true})
         {
-            SCOPED_TRACE(testing::Message() << s.name << (highPass ? ", high-pass" : ""));
-            Vca<float> fast;
-            ExactEngine<float> exact;
-            apply<float>(fast, s, highPass);
-            apply<float>(exact.state, s, highPass);
-            fast.setSideChain(s.sideChain);
-            exact.state.sideChain = s.sideChain;
-            fast.init(48000.0f);
-            exact.state.init(48000.0f);
-
-            double outputError = 0, reductionError = 0;
-            for (int i = 0; i < signal.size(); ++i)
+            for (const auto& s : settings)
             {
-                float l1 = float(signal.left[i]), r1 = float(signal.right[i]), l2 = l1, r2 = r1;
-                const float side = float(signal.sideChain[i]);
-                fast.processStereo(l1, r1, side);
-                exact.process(l2, r2, side);
+                SCOPED_TRACE(testing::Message()
+                             << s.name << (highPass ? ", high-pass, " : ", ") << rate << " Hz");
+                Vca<float> fast;
+                ExactEngine<float> exact;
+                apply<float>(fast, s, highPass);
+                apply<float>(exact.state, s, highPass);
+                fast.setSideChain(s.sideChain);
+                exact.state.sideChain = s.sideChain;
+                fast.init(rate);
+                exact.state.init(rate);
 
-                const auto relative = [](double a, double b) {
-                    return std::abs(a - b) / std::max(1.0, std::abs(b));
-                };
-                outputError = std::max({outputError, relative(l1, l2), relative(r1, r2)});
-                reductionError =
-                    std::max(reductionError, relative(fast.getGainReduction(), exact.state.gainReduction));
+                double outputError = 0, reductionError = 0;
+                for (int i = 0; i < signal.size(); ++i)
+                {
+                    float l1 = float(signal.left[i]), r1 = float(signal.right[i]), l2 = l1, r2 = r1;
+                    const float side = float(signal.sideChain[i]);
+                    fast.processStereo(l1, r1, side);
+                    exact.process(l2, r2, side);
+
+                    const auto relative = [](double a, double b) {
+                        return std::abs(a - b) / std::max(1.0, std::abs(b));
+                    };
+                    outputError = std::max({outputError, relative(l1, l2), relative(r1, r2)});
+                    reductionError = std::max(reductionError,
+                                              relative(fast.getGainReduction(), exact.state.gainReduction));
+                }
+                EXPECT_LT(outputError, 1e-5);
+                EXPECT_LT(reductionError, 1e-5);
             }
-            EXPECT_LT(outputError, 1e-5);
-            EXPECT_LT(reductionError, 1e-5);
         }
     }
 }
