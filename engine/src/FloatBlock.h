@@ -76,7 +76,7 @@ public:
 
         if (pending != nullptr)
         {
-            block.followReduction(*pending, 0);
+            block.followReduction(*pending);
             block.finish(*pending);
         }
     }
@@ -353,12 +353,12 @@ private:
         gainFollower.setSecondTime(chunk.releaseMs[chunk.numFrames - 1]);
     }
 
-    /** The gain follower from frame `from` on, for a chunk that no detector loop took along. */
-    void followReduction(Chunk& chunk, int from)
+    /** The gain follower of the last chunk, which no detector loop takes along. */
+    void followReduction(Chunk& chunk)
     {
         auto follower = engine.gainFollower;
 
-        for (int i = from; i < chunk.numFrames; ++i)
+        for (int i = 0; i < chunk.numFrames; ++i)
             chunk.reduction[i] = follower.step(chunk.targetReduction[i], chunk.releaseCoefficient[i]);
 
         engine.gainFollower.state = follower.state;
