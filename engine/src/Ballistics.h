@@ -45,13 +45,16 @@ struct WENDRAKE_INTERNAL Ballistics
         secondCoefficient = onePoleCoefficient(ms, sampleRate, logConstant);
     }
 
-    T step(T x)
+    T step(T x) { return step(x, secondCoefficient); }
+
+    /** step with the given coefficient for a falling input in place of the second one. */
+    T step(T x, T fallingCoefficient)
     {
         // An equal input, or a NaN on either side, leaves the state where it is.
         if (x > state)
             state = state + (x - state) * firstCoefficient;
         else if (x < state)
-            state = state + (x - state) * secondCoefficient;
+            state = state + (x - state) * fallingCoefficient;
 
         return state;
     }

@@ -2,8 +2,9 @@
 
 #include "Ballistics.h"
 #include "Coefficient.h"
-#include "FastMath.h"
 #include "CrestDetector.h"
+#include "FastMath.h"
+#include "FloatBlock.h"
 #include "FlushToZero.h"
 #include "InternalVisibility.h"
 #include "SettingTables.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <type_traits>
 
 namespace Wendrake
 {
@@ -176,6 +178,26 @@ public:
         processFrame(left, right, T(0));
     }
 
+    /** process on each frame in turn, with side-chain samples from `sideChain` (0 when it is
+        null); a null `right` runs each left sample with a copy of itself (mono). The float
+        engine takes whole chunks of frames at once, which gives the same results. */
+    void processBlock(T* left, T* right, const T* sideChain, int numFrames)
+    {
+        if constexpr (std::is_same_v<T, float>)
+        {
+            FloatBlock<CompressorStereo>::process(*this, left, right, sideChain, numFrames);
+        }
+        else
+        {
+            for (int i = 0; i < numFrames; ++i)
+            {
+                T copy = left[i];
+                process(left[i], right != nullptr ? right[i] : copy,
+                        sideChain != nullptr ? sideChain[i] : T(0));
+            }
+        }
+    }
+
 private:
     /** One step of the compressor on a finite frame. Returns false, having changed nothing,
         when the frame is too large to be processed in T. */
@@ -200,7 +222,9 @@ private:
         const T largestOutput = std::max(std::abs(outLeft), std::abs(outRight)) *
                                 std::max(makeUpSmoother.getValue(), makeUp);
 
-        if (!std::isfinite(power) || !std::isfinite(largestOutput))
+        // The larger of a NaN and a number is the number: the filtered samples are checked too.
+        if (!std::isfinite(power) || !std::isfinite(largestOutput) || !std::isfinite(outLeft) ||
+            !std::isfinite(outRight))
             return false;
 
         if (hpfEnabled)
@@ -211,10 +235,19 @@ private:
 
         const T crestDb = crest.step(power);
 
+        T releaseCoefficient = gainFollower.secondCoefficient;
+
         if (autoRelease)
         {
             const T releaseMs = releaseFollower.step(releaseTargetMs(crestDb));
             gainFollower.setSecondTime(releaseMs);
+
+            // The float engine steps with its faster exponential; the follower keeps the rule's value.
+            if constexpr (std::is_same_v<T, float>)
+                releaseCoefficient = FastMath::onePoleCoefficient(releaseMs, gainFollower.logConstant,
+                                                                  gainFollower.sampleRate);
+            else
+                releaseCoefficient = gainFollower.secondCoefficient;
         }
 
         const T smoothedPower = powerSmoother.step(power);
@@ -236,7 +269,7 @@ private:
 
         const T targetReduction = -std::min(T(0), slope * (base - levelDb));
 
-        const T reduction = gainFollower.step(targetReduction);
+        const T reduction = gainFollower.step(targetReduction, releaseCoefficient);
         gainReduction = -reduction;
 
         const T gain = StepMath<T>::pow10(reduction / T(-20));

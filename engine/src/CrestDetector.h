@@ -43,16 +43,22 @@ struct WENDRAKE_INTERNAL CrestDetector
 
     T step(T power)
     {
-        // Instant rise, exponential fall.
-        const T decayed = peak + (power - peak) * coefficient;
-        peak = decayed > power ? decayed : power;
-
-        mean = mean + (power - mean) * coefficient;
+        advance(power);
 
         if (mean == T(0))
             return T(0);
 
         return T(20) * StepMath<T>::log10(std::sqrt(peak / mean));
+    }
+
+    /** The peak and mean of one step, without the crest factor. */
+    void advance(T power)
+    {
+        // Instant rise, exponential fall.
+        const T decayed = peak + (power - peak) * coefficient;
+        peak = decayed > power ? decayed : power;
+
+        mean = mean + (power - mean) * coefficient;
     }
 
 private:

@@ -39,18 +39,13 @@ void Vca<T>::processStereo(T& left, T& right, T sideChainSample)
 template <typename T>
 void Vca<T>::processStereoBlock(T* left, T* right, const T* sideChain, int numFrames)
 {
-    for (int i = 0; i < numFrames; ++i)
-        impl->process(left[i], right[i], sideChain != nullptr ? sideChain[i] : T(0));
+    impl->processBlock(left, right, sideChain, numFrames);
 }
 
 template <typename T>
 void Vca<T>::processMonoBlock(T* samples, const T* sideChain, int numFrames)
 {
-    for (int i = 0; i < numFrames; ++i)
-    {
-        T copy = samples[i];
-        impl->process(samples[i], copy, sideChain != nullptr ? sideChain[i] : T(0));
-    }
+    impl->processBlock(samples, nullptr, sideChain, numFrames);
 }
 
 template <typename T>

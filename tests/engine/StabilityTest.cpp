@@ -160,4 +160,28 @@ TYPED_TEST(StabilityTest, InitBringsBackAnEngineAfterAnyInput)
     }
 }
 
+TYPED_TEST(StabilityTest, HugeFrameThatOnlyTheSignalCarriesLeavesNoNaN)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+    constexpr T largest = std::numeric_limits<T>::max();
+
+    // A frame as large as T allows, on one channel, which the side chain does not hear: with
+    // the make-up gain below 1 the frame itself fits, and the high-pass of that channel alone
+    // overflows on the next frame.
+    Vca engine;
+    TestFixture::usePluginSettings(engine);
+    engine.setSideChain(true);
+    engine.setMakeUp(T(-6));
+    engine.init(48000.0f);
+
+    for (int i = 0; i < 4800; ++i)
+    {
+        const T x = T(0.5 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 48000.0));
+        T left = x, right = i == 100 ? largest : x;
+        engine.processStereo(left, right, x);
+        ASSERT_TRUE(std::isfinite(left) && std::isfinite(right)) << "frame " << i;
+    }
+}
+
 } // namespace

@@ -1,0 +1,403 @@
+#pragma once
+
+#include "FastMath.h"
+#include "FlushToZero.h"
+#include "InternalVisibility.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+
+namespace Wendrake
+{
+
+/** The float engine's per-sample step, run over a block in chunks of frames and over each chunk
+    in passes: the recursions (filter, detector, smoothers, followers) in tight loops, and the
+    logarithms, powers and the gain computer four frames at a time between them. Each frame gets
+    exactly the arithmetic of the engine's per-sample step (the same lane functions, the same
+    operations in the same order), so blocks and single frames give the same results.
+
+    The gain follower, a short chain of dependent steps, runs one chunk behind, in the loop of
+    the next chunk's detector, whose work hides it. A chunk whose frames might not fit float
+    arithmetic changes nothing and goes to the per-sample step with its checks, frame by frame. */
+template <typename Engine>
+class WENDRAKE_INTERNAL FloatBlock
+{
+public:
+    static constexpr int chunkSize = 64;
+
+    /** Processes the frames in place; a null side chain reads as 0, a null right channel runs each
+        left sample with a copy of itself (mono). */
+    static void process(Engine& engine, float* left, float* right, const float* sideChain, int numFrames)
+    {
+        FloatBlock block(engine);
+        Chunk* pending = nullptr;
+
+        for (int start = 0; start < numFrames; start += chunkSize)
+        {
+            Chunk& chunk = pending == &block.chunks[0] ? block.chunks[1] : block.chunks[0];
+            chunk.numFrames = std::min(chunkSize, numFrames - start);
+            chunk.paddedFrames = (chunk.numFrames + lanes - 1) / lanes * lanes;
+            chunk.outLeft = left + start;
+            chunk.outRight = right != nullptr ? right + start : nullptr;
+            const float* chunkSide = sideChain != nullptr ? sideChain + start : nullptr;
+
+            const bool fits = block.detect(
+                chunk, left + start, right != nullptr ? right + start : left + start, chunkSide, pending);
+            if (pending != nullptr)
+            {
+                block.finish(*pending);
+                pending = nullptr;
+            }
+
+            if (!fits)
+            {
+                for (int i = 0; i < chunk.numFrames; ++i)
+                {
+                    float copy = chunk.outLeft[i];
+                    engine.process(chunk.outLeft[i], chunk.outRight != nullptr ? chunk.outRight[i] : copy,
+                                   chunkSide != nullptr ? chunkSide[i] : 0.0f);
+                }
+                continue;
+            }
+
+            block.smoothSettings(chunk);
+            block.computeTargetReductions(chunk);
+
+            if (engine.autoRelease)
+                block.followReleaseTime(chunk);
+            else
+                std::fill(chunk.releaseCoefficient, chunk.releaseCoefficient + chunk.numFrames,
+                          engine.gainFollower.secondCoefficient);
+
+            pending = &chunk;
+        }
+
+        if (pending != nullptr)
+        {
+            block.followReduction(*pending);
+            block.finish(*pending);
+        }
+    }
+
+private:
+    static constexpr int lanes = 4;
+
+    /** The frames of one chunk, and per frame every value that passes from one pass to the next. */
+    struct Chunk
+    {
+        int numFrames = 0;
+        int paddedFrames = 0;
+        float* outLeft = nullptr;
+        float* outRight = nullptr;
+        bool ratioSettled = false;
+
+        alignas(16) float left[chunkSize];
+        alignas(16) float right[chunkSize];
+        alignas(16) float peak[chunkSize];
+        alignas(16) float mean[chunkSize];
+        alignas(16) float smoothedPower[chunkSize];
+        alignas(16) float smoothedThreshold[chunkSize];
+        alignas(16) float smoothedRatio[chunkSize];
+        alignas(16) float makeUpGain[chunkSize];
+        alignas(16) float targetReduction[chunkSize];
+        alignas(16) float releaseMs[chunkSize];
+        alignas(16) float releaseCoefficient[chunkSize];
+        alignas(16) float reduction[chunkSize];
+
+        /** Lanes past the last frame repeat it, so that whole groups of four compute on real values. */
+        void pad(float* values) const
+        {
+            for (int i = numFrames; i < paddedFrames; ++i)
+                values[i] = values[numFrames - 1];
+        }
+    };
+
+    /** Both channels of the high-pass in one pair of lanes, with the arithmetic of its output and
+        advance in the same order. */
+    struct StereoFilter
+    {
+        using Double2 = FastMath::Double2;
+        Double2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+
+        template <typename Biquad>
+        explicit StereoFilter(const Biquad& biquad)
+        {
+            const auto& l = biquad.channels[0];
+            const auto& r = biquad.channels[1];
+            b0 = Double2{l.b0, r.b0};
+            b1 = Double2{l.b1, r.b1};
+            b2 = Double2{l.b2, r.b2};
+            a1 = Double2{l.a1, r.a1};
+            a2 = Double2{l.a2, r.a2};
+            x1 = Double2{l.x1, r.x1};
+            x2 = Double2{l.x2, r.x2};
+            y1 = Double2{l.y1, r.y1};
+            y2 = Double2{l.y2, r.y2};
+        }
+
+        Double2 output(Double2 x) const { return b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2; }
+
+        void advance(Double2 x, Double2 y)
+        {
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+
+        template <typename Biquad>
+        void storeState(Biquad& biquad) const
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                auto& c = biquad.channels[size_t(channel)];
+                c.x1 = x1[channel];
+                c.x2 = x2[channel];
+                c.y1 = y1[channel];
+                c.y2 = y2[channel];
+            }
+        }
+    };
+
+    explicit FloatBlock(Engine& e) : engine(e) {}
+
+    static float finiteOrZero(float x) { return std::abs(x) <= FLT_MAX ? x : 0.0f; }
+
+    /** The high-pass, the detector power, the crest detector's peak and mean and the power
+        smoother of a chunk, on copies of their state that are kept only when every frame fits;
+        in the same loop, the gain follower of the pending chunk, if any. */
+    bool detect(Chunk& chunk, const float* inLeft, const float* inRight, const float* inSide, Chunk* pending)
+    {
+        if (engine.hpfEnabled)
+            enableFlushToZero();
+
+        if (pending != nullptr)
+        {
+            return engine.hpfEnabled ? detect<true, true>(chunk, inLeft, inRight, inSide, pending)
+                                     : detect<false, true>(chunk, inLeft, inRight, inSide, pending);
+        }
+
+        return engine.hpfEnabled ? detect<true, false>(chunk, inLeft, inRight, inSide, pending)
+                                 : detect<false, false>(chunk, inLeft, inRight, inSide, pending);
+    }
+
+    template <bool highPass, bool withPending>
+    bool detect(Chunk& chunk, const float* inLeft, const float* inRight, const float* inSide, Chunk* pending)
+    {
+        StereoFilter filter(engine.highPass);
+        auto crest = engine.crest;
+        auto powerSmoother = engine.powerSmoother;
+        auto gainFollower = engine.gainFollower;
+        const bool sideChain = engine.sideChain;
+
+        // Sums bound every term and keep a NaN or an infinity, where a running maximum drops NaN.
+        float totalPower = 0.0f, totalOutput = 0.0f;
+
+        for (int i = 0; i < chunk.numFrames; ++i)
+        {
+            float outLeft = finiteOrZero(inLeft[i]), outRight = finiteOrZero(inRight[i]);
+
+            if constexpr (highPass)
+            {
+                const FastMath::Double2 x{double(outLeft), double(outRight)};
+                const FastMath::Double2 y = filter.output(x);
+                filter.advance(x, y);
+                outLeft = float(y[0]);
+                outRight = float(y[1]);
+            }
+
+            const float sideSample = sideChain && inSide != nullptr ? finiteOrZero(inSide[i]) : 0.0f;
+            const float magnitude =
+                sideChain ? std::abs(sideSample) : (std::abs(outLeft) + std::abs(outRight)) * 0.5f;
+            const float power = magnitude * magnitude;
+
+            totalPower += power;
+            totalOutput += std::abs(outLeft) + std::abs(outRight);
+
+            crest.advance(power);
+            chunk.left[i] = outLeft;
+            chunk.right[i] = outRight;
+            chunk.peak[i] = crest.peak;
+            chunk.mean[i] = crest.mean;
+            chunk.smoothedPower[i] = powerSmoother.step(power);
+
+            if constexpr (withPending)
+                pending->reduction[i] =
+                    gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
+        }
+
+        if constexpr (withPending)
+        {
+            // The pending chunk is a whole one, and this one may be shorter.
+            for (int i = chunk.numFrames; i < pending->numFrames; ++i)
+                pending->reduction[i] =
+                    gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
+
+            engine.gainFollower.state = gainFollower.state;
+            engine.gainReduction = -pending->reduction[pending->numFrames - 1];
+        }
+
+        // The step's check: the power, the filtered samples and the largest output are finite. The
+        // gain is at most 1 and the make-up smoother moves between its value and its target; twice
+        // the larger of the two leaves room for the smoother's rounding on its way.
+        const double makeUpBound = 2.0 * double(std::max(engine.makeUpSmoother.getValue(), engine.makeUp));
+
+        if (!(totalPower <= FLT_MAX) || !(double(totalOutput) * makeUpBound <= double(FLT_MAX)))
+            return false;
+
+        filter.storeState(engine.highPass);
+        engine.crest = crest;
+        engine.powerSmoother = powerSmoother;
+
+        for (float* values : {chunk.left, chunk.right, chunk.peak, chunk.mean, chunk.smoothedPower})
+            chunk.pad(values);
+
+        return true;
+    }
+
+    /** A settled smoother (value and previous value at the target) stays at its target. */
+    template <typename SmootherType>
+    static bool smooth(const Chunk& chunk, SmootherType& smoother, float target, float* values)
+    {
+        if (smoother.getValue() == target && smoother.getPreviousValue() == target)
+        {
+            std::fill(values, values + chunk.paddedFrames, smoother.step(target));
+            return true;
+        }
+
+        for (int i = 0; i < chunk.numFrames; ++i)
+            values[i] = smoother.step(target);
+
+        chunk.pad(values);
+        return false;
+    }
+
+    void smoothSettings(Chunk& chunk)
+    {
+        smooth(chunk, engine.thresholdSmoother, engine.threshold, chunk.smoothedThreshold);
+        chunk.ratioSettled = smooth(chunk, engine.ratioSmoother, engine.ratio, chunk.smoothedRatio);
+        smooth(chunk, engine.makeUpSmoother, engine.makeUp, chunk.makeUpGain);
+    }
+
+    /** Level, gain computer and, with the automatic release, the release time's target. */
+    void computeTargetReductions(Chunk& chunk)
+    {
+        using namespace FastMath;
+        const Float4 floorLinear = splat(engine.floorLinear), floorDb = splat(engine.floorDb);
+        const float kneeWidth = engine.kneeWidth, kneeLow = engine.kneeLow, kneeHigh = engine.kneeHigh;
+        const bool hasKnee = kneeWidth > 0.0f;
+        const bool autoRelease = engine.autoRelease;
+        const float minReleaseMs = engine.minReleaseMs,
+                    releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
+
+        // A settled ratio gives every frame the same slope.
+        const bool ratioSettled = chunk.ratioSettled;
+        const float settledSlope = 1.0f - 1.0f / chunk.smoothedRatio[0];
+
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+        {
+            const Float4 rms = sqrt(max(splat(0.0f), load(chunk.smoothedPower + i)));
+            const Float4 levelDb =
+                select(floorLinear > rms, floorDb, 20.0f * log10OfNormal(max(rms, floorLinear)));
+
+            Float4 slope = ratioSettled ? splat(settledSlope) : 1.0f - 1.0f / load(chunk.smoothedRatio + i);
+            Float4 base = load(chunk.smoothedThreshold + i);
+
+            if (hasKnee)
+            {
+                const Int4 inKnee = (kneeLow < levelDb) & (levelDb < kneeHigh);
+                slope = select(inKnee, slope * ((levelDb - kneeLow) / kneeWidth * 0.5f), slope);
+                base = select(inKnee, splat(kneeLow), base);
+            }
+
+            const Float4 below = slope * (base - levelDb);
+            store(chunk.targetReduction + i, -select(below < 0.0f, below, splat(0.0f)));
+
+            if (autoRelease)
+            {
+                const Float4 meanPower = load(chunk.mean + i);
+                const Float4 crestDb = select(meanPower == 0.0f, splat(0.0f),
+                                              20.0f * log10(sqrt(load(chunk.peak + i) / meanPower)));
+                const Float4 span =
+                    select(crestDb > 0.0f, releaseSpan / (crestDb + 1.0f), splat(releaseSpan));
+                store(chunk.releaseMs + i, minReleaseMs + span);
+            }
+        }
+    }
+
+    /** The release follower on the targets, then the gain follower's release coefficient of
+        each frame from its release time, by the coefficient rule. */
+    void followReleaseTime(Chunk& chunk)
+    {
+        using namespace FastMath;
+        auto follower = engine.releaseFollower;
+
+        for (int i = 0; i < chunk.numFrames; ++i)
+            chunk.releaseMs[i] = follower.step(chunk.releaseMs[i]);
+
+        engine.releaseFollower.state = follower.state;
+        chunk.pad(chunk.releaseMs);
+
+        auto& gainFollower = engine.gainFollower;
+
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+        {
+            store(chunk.releaseCoefficient + i,
+                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.logConstant,
+                                     gainFollower.sampleRate));
+        }
+
+        // The follower keeps the last time, with its coefficient as the setter computes it.
+        gainFollower.setSecondTime(chunk.releaseMs[chunk.numFrames - 1]);
+    }
+
+    /** The gain follower of the last chunk, which no detector loop takes along. */
+    void followReduction(Chunk& chunk)
+    {
+        auto follower = engine.gainFollower;
+
+        for (int i = 0; i < chunk.numFrames; ++i)
+            chunk.reduction[i] = follower.step(chunk.targetReduction[i], chunk.releaseCoefficient[i]);
+
+        engine.gainFollower.state = follower.state;
+        engine.gainReduction = -chunk.reduction[chunk.numFrames - 1];
+    }
+
+    /** Gain and make-up, into the chunk's outputs. */
+    void finish(Chunk& chunk)
+    {
+        using namespace FastMath;
+        chunk.pad(chunk.reduction);
+
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+        {
+            const Float4 gain = pow10(load(chunk.reduction + i) / -20.0f);
+            const Float4 makeUp = load(chunk.makeUpGain + i);
+            const Float4 leftOut = load(chunk.left + i) * gain * makeUp;
+            const Float4 rightOut = load(chunk.right + i) * gain * makeUp;
+
+            if (i + lanes <= chunk.numFrames)
+            {
+                store(chunk.outLeft + i, leftOut);
+                if (chunk.outRight != nullptr)
+                    store(chunk.outRight + i, rightOut);
+            }
+            else
+            {
+                for (int lane = 0; i + lane < chunk.numFrames; ++lane)
+                {
+                    chunk.outLeft[i + lane] = leftOut[lane];
+                    if (chunk.outRight != nullptr)
+                        chunk.outRight[i + lane] = rightOut[lane];
+                }
+            }
+        }
+    }
+
+    Engine& engine;
+    Chunk chunks[2];
+};
+
+} // namespace Wendrake
