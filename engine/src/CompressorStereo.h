@@ -178,14 +178,14 @@ public:
         processFrame(left, right, T(0));
     }
 
-    /** process on each frame in turn, with side-chain samples from `sideChain` (0 when it is
+    /** process on each frame in turn, with side-chain samples from `sideChainSamples` (0 when it is
         null); a null `right` runs each left sample with a copy of itself (mono). The float
         engine takes whole chunks of frames at once, which gives the same results. */
-    void processBlock(T* left, T* right, const T* sideChain, int numFrames)
+    void processBlock(T* left, T* right, const T* sideChainSamples, int numFrames)
     {
         if constexpr (std::is_same_v<T, float>)
         {
-            FloatBlock<CompressorStereo>::process(*this, left, right, sideChain, numFrames);
+            FloatBlock<CompressorStereo>::process(*this, left, right, sideChainSamples, numFrames);
         }
         else
         {
@@ -193,7 +193,7 @@ public:
             {
                 T copy = left[i];
                 process(left[i], right != nullptr ? right[i] : copy,
-                        sideChain != nullptr ? sideChain[i] : T(0));
+                        sideChainSamples != nullptr ? sideChainSamples[i] : T(0));
             }
         }
     }
