@@ -57,7 +57,10 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
-unset LV2_PATH VST3_PATH ARDOUR_BACKEND
+unset VST3_PATH ARDOUR_BACKEND
+# Ardour looks for LV2s only in the user's folder of the scratch HOME, where the install puts
+# the plug-in; this also spares each Ardour process reading every LV2 on the machine (2 s).
+export LV2_PATH="$HOME/.lv2"
 mkdir -p "$HOME"
 
 show_log() { # show_log FILE: the end of a tool's log, after a failure
