@@ -105,10 +105,16 @@ elseif command == "reopen" then
 
 	local first = 5
 	if arg[5] == "latency" then
+		-- Each factor's latency differs from the one before (the reloaded setting is not off), so
+		-- the new one is awaited for up to 5 s: the VST3 tells the host through its message thread.
 		local control, step = control_of(insert, arg[6]), tonumber(arg[7])
 		for k = 0, 3 do
+			local before = insert:signal_latency()
 			control:set_value(k * step, PBD.GroupControlDisposition.NoGroup)
-			settle()
+			for _ = 1, 50 do
+				ARDOUR.LuaAPI.wait_for_process_callback(5, 1000)
+				if insert:signal_latency() ~= before then break end
+			end
 			print(string.format("latency %d %d", k, insert:signal_latency()))
 		end
 		first = 8
