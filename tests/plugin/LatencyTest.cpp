@@ -51,6 +51,7 @@ TEST(Latency, PreparationReportsTheChosenFactorsLatency)
 TEST(Latency, ReportedLatencyIsTheMeasuredOversamplingDelayToTheNearestSample)
 {
     const int expectedAt48k[] = {0, 3, 4, 5};
+    const char* names[] = {"off", "2x", "4x", "8x"};
 
     const auto measuredDelays = [](int k)
     {
@@ -72,13 +73,11 @@ TEST(Latency, ReportedLatencyIsTheMeasuredOversamplingDelayToTheNearestSample)
     for (int k = 1; k < 4; ++k)
     {
         const auto [reported, delays] = measuredDelays(k);
-        const auto* name = k == 1 ? "2x" : k == 2 ? "4x" : "8x";
-
         for (size_t channel = 0; channel < delays.size(); ++channel)
-            EXPECT_NEAR(delays[channel] - offDelays[channel], reported, 0.5) << name << " channel " << channel;
+            EXPECT_NEAR(delays[channel] - offDelays[channel], reported, 0.5) << names[k] << " channel " << channel;
 
-        std::printf("os %s: reported %d, measured %.2f samples\n", name, reported, delays[0] - offDelays[0]);
-        EXPECT_EQ(reported, expectedAt48k[k]) << name;
+        std::printf("os %s: reported %d, measured %.2f samples\n", names[k], reported, delays[0] - offDelays[0]);
+        EXPECT_EQ(reported, expectedAt48k[k]) << names[k];
     }
 }
 
