@@ -164,12 +164,13 @@ ardour_lua() { # ardour_lua LOG ARGS...: runs the session script
 
 # ardour7-export sometimes aborts or hangs on loading; a bounce that never finished is retried.
 bounce() { # bounce SESSION_FOLDER NAME OUTPUT
-    local attempt
+    local attempt status
     for attempt in 1 2 3; do
         rm -f "$3"
-        timeout 60 ardour7-export -s $rate -b float -o "$3" "$1" "$2" >"$work/export.log" 2>&1 \
-            && [[ -s $3 ]] && return 0
-        echo "note: ardour7-export attempt $attempt did not finish (exit $?)" >&2
+        timeout 60 ardour7-export -s $rate -b float -o "$3" "$1" "$2" >"$work/export.log" 2>&1
+        status=$?
+        ((status == 0)) && [[ -s $3 ]] && return 0
+        echo "note: ardour7-export attempt $attempt did not finish (exit $status)" >&2
     done
     show_log "$work/export.log"
     fail "ardour7-export did not bounce $2"
@@ -234,7 +235,8 @@ for format in VST3 LV2; do
     os_control=$([[ $format == VST3 ]] && echo "$os_index 0.333333333" || echo "$uri:os 1")
     ardour_lua "$work/reopen-a-$format.log" reopen "$session" "$format" reloaded-a \
         latency $os_control "${setting_b[@]}"
-    restored_values $format "$session" reloaded-a "$work/reopen-a-$format.log" >"$work/values-a-$format" || exit 1
+    restored_values $format "$session" reloaded-a "$work/reopen-a-$format.log" >"$work/values-a-$format" \
+        || fail "$format: cannot read the parameters after the first reload"
     check_values $format A "$work/values-a-$format" || fail "$format: the reload lost parameters of setting A"
 
     latencies=$(sed -n 's/^latency [0-3] //p' "$work/reopen-a-$format.log" | tr '\n' ' ')
@@ -243,7 +245,8 @@ for format in VST3 LV2; do
 
     # Second reload: setting B back.
     ardour_lua "$work/reopen-b-$format.log" reopen "$session" "$format" reloaded-b
-    restored_values $format "$session" reloaded-b "$work/reopen-b-$format.log" >"$work/values-b-$format" || exit 1
+    restored_values $format "$session" reloaded-b "$work/reopen-b-$format.log" >"$work/values-b-$format" \
+        || fail "$format: cannot read the parameters after the second reload"
     check_values $format B "$work/values-b-$format" || fail "$format: the reload lost parameters of setting B"
 
     if [[ $format == LV2 ]]; then
