@@ -162,12 +162,16 @@ ardour_lua() { # ardour_lua LOG ARGS...: runs the session script
         || { show_log "$log"; fail "ardour7-lua $1 failed (see above)"; }
 }
 
-# ardour7-export sometimes aborts or hangs on loading; a bounce that never finished is retried.
+# ardour7-export itself sometimes fails, with or without a plug-in: it aborts on a double free in
+# Ardour's PortExportChannel destructor, crashes, or hangs (the butler waiting in
+# Session::start_audio_export for transport work no process cycle runs), together about 1 run in
+# 10. A bounce that did not finish cleanly is retried; one takes 3 s on an idle machine, so 30 s
+# is ample on a busy one.
 bounce() { # bounce SESSION_FOLDER NAME OUTPUT
     local attempt status
     for attempt in 1 2 3; do
         rm -f "$3"
-        timeout 60 ardour7-export -s $rate -b float -o "$3" "$1" "$2" >"$work/export.log" 2>&1
+        timeout 30 ardour7-export -s $rate -b float -o "$3" "$1" "$2" >"$work/export.log" 2>&1
         status=$?
         ((status == 0)) && [[ -s $3 ]] && return 0
         echo "note: ardour7-export attempt $attempt did not finish (exit $status)" >&2
@@ -252,7 +256,7 @@ for format in VST3 LV2; do
     if [[ $format == LV2 ]]; then
         echo "LV2: Ardour's controls of its properties after the reload: $(grep -c "^control $uri:.* 0\$" "$work/reopen-b-$format.log") of 13 read 0"
     fi
-    echo "$format: bounce, reloads and latencies as expected"
+    echo "$format: bounce, reloads and latencies as expected (${SECONDS} s since the start)"
 done
 
 echo "PASS: Ardour bounced, reloaded and compensated the installed VST3 and LV2"
