@@ -351,7 +351,9 @@ void CorvathAudioProcessor::applyOversampling(int k, double baseRate)
         return;
     }
 
-    setLatencySamples(static_cast<int>(mainOversamplers[static_cast<size_t>(k - 1)]->getLatencyInSamples()));
+    // The filters' delay is fractional (4.96 samples at 8x): hosts compensate whole samples, and
+    // the nearest one leaves the track least out of line.
+    setLatencySamples(juce::roundToInt(mainOversamplers[static_cast<size_t>(k - 1)]->getLatencyInSamples()));
     compressor.init(static_cast<float>(baseRate * static_cast<double>(1 << k)));
 }
 

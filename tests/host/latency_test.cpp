@@ -1,6 +1,9 @@
 // The latency a host reads for each oversampling choice, and when it sees a change.
 
+#include "MeasuredDelay.h"
 #include "hosted_test.h"
+
+#include <array>
 
 namespace tessaryl::host
 {
@@ -25,8 +28,7 @@ TEST_P (HostedLatency, IsZeroWithOversamplingOff)
 
 TEST_P (HostedLatency, FollowsTheOversamplingChoiceFromTheNextBlockOn)
 {
-    // Every factor and back to off. 4x and 8x have the same whole latency, so they are never
-    // neighbours here: each step must change what the host reads.
+    // Every factor and back to off; each step changes what the host reads.
     for (const int k : { 1, 3, 0, 2, 1 })
     {
         SCOPED_TRACE ("os index " + std::to_string (k));
@@ -42,6 +44,43 @@ TEST_P (HostedLatency, FollowsTheOversamplingChoiceFromTheNextBlockOn)
         EXPECT_TRUE (latencyBecomes (expected)) << "latency " << plugin->getLatencySamples() << ", expected " << expected;
     }
 
+}
+
+// What the host compensates is the delay the oversampling adds to the audio: the group delay of
+// a quiet impulse's response (far below the threshold, so the chain is linear) against the same
+// chain without oversampling, which has filters of its own. It must be the reported latency to
+// within half a sample at every factor.
+TEST_P (HostedLatency, IsTheMeasuredOversamplingDelayToTheNearestSample)
+{
+    std::array<double, 2> withoutOversampling {};
+
+    for (const int k : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE ("os index " + std::to_string (k));
+        setParameter (*plugin, GetParam(), "os", (float) k);
+        processSilentBlock (*plugin);
+        ASSERT_TRUE (latencyBecomes (expectedLatency (k)));
+
+        for (int i = 0; i < 4; ++i)
+            processSilentBlock (*plugin);
+
+        juce::AudioBuffer<float> impulse (2, 16 * blockSize);
+        impulse.clear();
+        impulse.setSample (0, 0, 0.01f);
+        impulse.setSample (1, 0, 0.01f);
+        const auto output = process (*plugin, impulse);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* samples = output.getReadPointer (channel);
+            const auto delay = measuredGroupDelay ({ samples, samples + output.getNumSamples() }, sampleRate);
+
+            if (k == 0)
+                withoutOversampling[(size_t) channel] = delay;
+            else
+                EXPECT_NEAR (delay - withoutOversampling[(size_t) channel], plugin->getLatencySamples(), 0.5) << "channel " << channel;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedLatency, everyBuiltBinary(), formatTestName);

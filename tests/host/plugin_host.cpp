@@ -166,7 +166,7 @@ int expectedLatency (int k)
                                                 true,
                                                 false);
     oversampler.initProcessing ((size_t) (blockSize << k));
-    return (int) oversampler.getLatencyInSamples();
+    return juce::roundToInt (oversampler.getLatencyInSamples());
 }
 
 juce::AudioBuffer<float> stereoSine (double frequency, float peakDecibels, int numSamples)

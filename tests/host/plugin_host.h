@@ -71,7 +71,7 @@ void processSilentBlock (juce::AudioPluginInstance& plugin);
 /** Runs `input` through the plug-in in blocks of `blockSize` and returns the output. */
 juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input);
 
-/** The whole part of the latency of the oversampler that the plug-in uses for "os" index k,
+/** The latency, to the nearest sample, of the oversampler that the plug-in uses for "os" index k,
     from a JUCE oversampler of the same configuration. */
 int expectedLatency (int k);
 

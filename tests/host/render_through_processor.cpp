@@ -2,12 +2,15 @@
 // file's rate, a stretch of silence first (a host runs the plug-in before playback starts), then
 // the file in fixed-size blocks, with parameters given as ID=VALUE in real units.
 //
+// With --compensate-latency the output is moved earlier by the latency the processor reports, as
+// a host that compensates latency (Ardour) plays it back.
+//
 // With --lv2-state DIR URI it also writes DIR/state.ttl: the processor's state with those
 // parameter values, in the form in which an LV2 host such as jalv ("jalv -l DIR") hands it to
 // JUCE's LV2 wrapper.
 //
 // usage: render_through_processor INPUT.wav OUTPUT.wav [--block N] [--preroll SECONDS]
-//                                 [--lv2-state DIR URI] [ID=VALUE ...]
+//                                 [--compensate-latency] [--lv2-state DIR URI] [ID=VALUE ...]
 
 #include "PluginProcessor.h"
 #include "wav_file.h"
@@ -87,11 +90,12 @@ int run (int argc, char** argv)
 {
     if (argc < 3)
         return fail ("usage: render_through_processor INPUT.wav OUTPUT.wav [--block N] [--preroll SECONDS] "
-                     "[--lv2-state DIR URI] [ID=VALUE ...]");
+                     "[--compensate-latency] [--lv2-state DIR URI] [ID=VALUE ...]");
 
     const std::string inputPath = argv[1], outputPath = argv[2];
     int blockSize = 512;
     double prerollSeconds = 2.0;
+    bool compensateLatency = false;
     std::vector<std::pair<juce::String, float>> settings;
     juce::String lv2StateFolder, pluginUri;
 
@@ -103,6 +107,8 @@ int run (int argc, char** argv)
             blockSize = std::atoi (argv[++i]);
         else if (arg == "--preroll" && i + 1 < argc)
             prerollSeconds = std::atof (argv[++i]);
+        else if (arg == "--compensate-latency")
+            compensateLatency = true;
         else if (arg == "--lv2-state" && i + 2 < argc)
         {
             lv2StateFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]).getFullPathName();
@@ -175,22 +181,29 @@ int run (int argc, char** argv)
     output.samples.resize (input.samples.size());
 
     const auto frames = input.frames();
+    const auto shift = compensateLatency ? (std::size_t) processor.getLatencySamples() : 0;
 
-    for (std::size_t start = 0; start < frames; start += (std::size_t) blockSize)
+    // The input runs on into silence for as long as the output is moved earlier.
+    for (std::size_t start = 0; start < frames + shift; start += (std::size_t) blockSize)
     {
-        const auto length = (int) std::min<std::size_t> ((std::size_t) blockSize, frames - start);
+        const auto length = (int) std::min<std::size_t> ((std::size_t) blockSize, frames + shift - start);
         block.setSize (2, length, false, false, true);
 
         for (int i = 0; i < length; ++i)
             for (int channel = 0; channel < 2; ++channel)
-                block.setSample (channel, i, input.at (start + (std::size_t) i, channel));
+                block.setSample (channel, i, start + (std::size_t) i < frames ? input.at (start + (std::size_t) i, channel) : 0.0f);
 
         processor.processBlock (block, midi);
         midi.clear();
 
         for (int i = 0; i < length; ++i)
-            for (int channel = 0; channel < 2; ++channel)
-                output.samples[(start + (std::size_t) i) * 2 + (std::size_t) channel] = block.getSample (channel, i);
+        {
+            const auto frame = start + (std::size_t) i;
+
+            if (frame >= shift)
+                for (int channel = 0; channel < 2; ++channel)
+                    output.samples[(frame - shift) * 2 + (std::size_t) channel] = block.getSample (channel, i);
+        }
     }
 
     processor.releaseResources();

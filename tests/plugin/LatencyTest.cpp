@@ -1,16 +1,17 @@
+#include "MeasuredDelay.h"
 #include "ProcessorTestSupport.h"
 
 using namespace TestSupport;
 
 namespace
 {
-/** The whole-sample latency of a main oversampler built as the processor builds its own. */
+/** The latency of a main oversampler built as the processor builds its own, to the nearest sample. */
 int oversamplerLatency(int k)
 {
     juce::dsp::Oversampling<float> reference(
         2, static_cast<size_t>(k), juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     reference.initProcessing(blockSize);
-    return static_cast<int>(reference.getLatencyInSamples());
+    return juce::roundToInt(reference.getLatencyInSamples());
 }
 
 int expectedLatency(int k)
@@ -40,6 +41,44 @@ TEST(Latency, PreparationReportsTheChosenFactorsLatency)
     }
 
     EXPECT_GT(expectedLatency(1), 0);
+}
+
+// The whole samples a host compensates are the delay the oversampling filters add to the chain,
+// measured in the output: the group delay of a quiet impulse's response (far below the threshold,
+// so the chain is linear) against the same chain without oversampling, whose own filters (the
+// engine's high-pass) delay low frequencies too. It must be the reported latency to within half a
+// sample, and the figures at 48 kHz are 0, 3, 4 and 5.
+TEST(Latency, ReportedLatencyIsTheMeasuredOversamplingDelayToTheNearestSample)
+{
+    const int expectedAt48k[] = {0, 3, 4, 5};
+    const char* names[] = {"off", "2x", "4x", "8x"};
+
+    const auto measuredDelays = [](int k)
+    {
+        CorvathAudioProcessor processor;
+        set(processor, "os", static_cast<float>(k));
+        processor.prepareToPlay(sampleRate, blockSize);
+        run(processor, [](int, int) { return 0.0f; }, 4);
+
+        const auto out = run(processor, [](int n, int) { return n == 0 ? 0.01f : 0.0f; }, 16);
+        std::vector<double> delays;
+        for (const auto& channel : out)
+            delays.push_back(measuredGroupDelay(channel, sampleRate));
+        return std::make_pair(processor.getLatencySamples(), delays);
+    };
+
+    const auto [offLatency, offDelays] = measuredDelays(0);
+    EXPECT_EQ(offLatency, 0);
+
+    for (int k = 1; k < 4; ++k)
+    {
+        const auto [reported, delays] = measuredDelays(k);
+        for (size_t channel = 0; channel < delays.size(); ++channel)
+            EXPECT_NEAR(delays[channel] - offDelays[channel], reported, 0.5) << names[k] << " channel " << channel;
+
+        std::printf("os %s: reported %d, measured %.2f samples\n", names[k], reported, delays[0] - offDelays[0]);
+        EXPECT_EQ(reported, expectedAt48k[k]) << names[k];
+    }
 }
 
 TEST(Latency, AllNineOversamplersExistAfterPreparationEvenWhenOff)

@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# The plug-in in Ardour 7, headless on its Dummy backend, installed as a user installs it.
+#
+# `cmake --install` puts the build into a scratch HOME (~/.vst3, ~/.lv2), where Ardour finds it.
+# Then, for the VST3 and for the LV2:
+#  1. a 48 kHz session with a stereo track, the test signal on it and the plug-in inserted, its
+#     parameters set through Ardour's controls (ardour7-lua);
+#  2. ardour7-export bounces it in a fresh process, and the bounce must be the processor's own
+#     rendering of the signal with the same settings, moved earlier by the reported latency (so
+#     Ardour compensated exactly that latency);
+#  3. the session reloaded in a fresh process must give back every parameter, and Ardour must see
+#     the latency 0, 3, 4 and 5 samples for "os" off, 2x, 4x and 8x;
+#  4. with every parameter changed and saved, a second reload must give those back.
+# Ardour's controls for the LV2's parameters (properties, not control ports) read 0 whatever the
+# plug-in holds, so the LV2's parameters are read from the state Ardour saved for it.
+#
+# usage: ardour_test.sh --cmake CMAKE --build BUILD_DIR --uri LV2_URI --render RENDER_TOOL
+#                       --compare COMPARE_TOOL --state-reader PRINT_LV2_STATE_TOOL
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+cmake="" build="" uri="" render_tool="" compare_tool="" state_reader=""
+
+while (($#)); do
+    case $1 in
+        --cmake) cmake=$2; shift 2 ;;
+        --build) build=$2; shift 2 ;;
+        --uri) uri=$2; shift 2 ;;
+        --render) render_tool=$2; shift 2 ;;
+        --compare) compare_tool=$2; shift 2 ;;
+        --state-reader) state_reader=$2; shift 2 ;;
+        *) echo "usage: $0 --cmake CMAKE --build DIR --uri URI --render TOOL --compare TOOL --state-reader TOOL" >&2; exit 2 ;;
+    esac
+done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[[ -f $build/CMakeCache.txt ]] || fail "no build at '$build'"
+[[ -n $uri ]] || fail "no LV2 URI given"
+for tool in "$cmake" "$render_tool" "$compare_tool" "$state_reader"; do
+    [[ -x $tool ]] || fail "tool '$tool' missing"
+done
+
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+declare -A package_of=([ardour7-lua]=ardour [ardour7-export]=ardour [$scanner]=ardour [sox]=sox
+                       [python3]=python3 [timeout]=coreutils)
+for tool in "${!package_of[@]}"; do
+    command -v "$tool" >/dev/null || fail "$tool not found (Debian package ${package_of[$tool]})"
+done
+
+# --- a scratch HOME: Ardour's configuration and plug-in caches, and the installed plug-in ---------
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaryl-ardour-XXXXXX") || fail "cannot create a scratch folder"
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+unset VST3_PATH ARDOUR_BACKEND
+# Ardour looks for LV2s only in the user's folder of the scratch HOME, where the install puts
+# the plug-in; this also spares each Ardour process reading every LV2 on the machine (2 s).
+export LV2_PATH="$HOME/.lv2"
+mkdir -p "$HOME"
+
+show_log() { # show_log FILE: the end of a tool's log, after a failure
+    [[ -s $1 ]] && { echo "--- $(basename "$1") ---" >&2; tail -n 30 "$1" >&2; }
+}
+
+"$cmake" --install "$build" --prefix "$HOME/.local" >"$work/install.log" 2>&1 \
+    || { show_log "$work/install.log"; fail "cmake --install failed"; }
+vst3_bundle="$HOME/.vst3/Tessaryl.vst3"
+[[ -d $vst3_bundle && -d $HOME/.lv2/Tessaryl.lv2 && -x $HOME/.local/bin/Tessaryl ]] \
+    || fail "the install did not put the VST3, LV2 and Standalone into the user's folders"
+
+# The headless tools read VST3 plug-ins only from the scanner's cache, which is taken as stale
+# when the bundle is newer than it.
+find "$vst3_bundle" -exec touch -h -d '-1 minute' {} +
+LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -q -f "$vst3_bundle" >"$work/scan.log" 2>&1 \
+    || { show_log "$work/scan.log"; fail "Ardour's VST3 scanner failed on the installed bundle"; }
+
+# --- the test signal: quiet, loud, quiet (as in the jalv test) -------------------------------------
+rate=48000
+signal() { # signal FILE SECONDS AMPLITUDE
+    sox -n -r $rate -c 2 -b 32 -e floating-point "$work/$1" \
+        synth "$2" sine 200-2000 sine 310-2900 vol "$3" || fail "sox could not make the test signal"
+}
+sox -n -r $rate -c 2 -b 32 -e floating-point "$work/silence.wav" trim 0 0.5 || fail "sox failed"
+signal quiet1.wav 1.5 0.0316
+signal loud.wav 2.0 0.5012
+signal quiet2.wav 1.5 0.0316
+sox "$work/silence.wav" "$work/quiet1.wav" "$work/loud.wav" "$work/quiet2.wav" "$work/silence.wav" \
+    -b 32 -e floating-point "$work/input.wav" || fail "sox could not join the test signal"
+
+# --- the parameters ----------------------------------------------------------------------------
+# ID, range start and end and skew (the VST3 normalises with them), then two settings that differ
+# in every parameter, each parameter away from its default in at least one of them. Setting A
+# compresses the loud part hard and leaves the quiet part near its level; it is bounced.
+table=(
+    # id              start  end  skew  A     B
+    "knob1            0      100  1     10    60"
+    "knob2            -48    24   1.8   0.5   -6"
+    "knob3            -10    24   1     24    5"
+    "knob4            1      4    1     2     4"
+    "knob5            1      6    1     3     6"
+    "knob6            1      6    1     4     6"
+    "knob7            -48    24   1.8   -0.5  12"
+    "knob8            1      5    1     2     5"
+    "knob9            1      2    1     1.5   2"
+    "AutoGain_power   0      1    1     0     1"
+    "sideChain_power  0      1    1     1     0"
+    "transX_power     0      1    1     0     1"
+    "os               0      3    1     1     2"
+)
+os_index=12
+
+normalised() { # normalised VALUE START END SKEW
+    awk -v v="$1" -v s="$2" -v e="$3" -v k="$4" 'BEGIN { p = (v - s) / (e - s); printf "%.9g", k == 1 ? p : p ^ k }'
+}
+
+# controls FORMAT SETTING: the CONTROL=VALUE arguments of a setting (A or B) for Ardour
+controls() {
+    local index=0 row id start end skew a b value
+    for row in "${table[@]}"; do
+        read -r id start end skew a b <<<"$row"
+        value=$([[ $2 == A ]] && echo "$a" || echo "$b")
+        if [[ $1 == VST3 ]]; then
+            echo "$index=$(normalised "$value" "$start" "$end" "$skew")"
+        else
+            echo "$uri:${id//_/_20}=$value" # JUCE's LV2 symbol writes a space as "_20"
+        fi
+        index=$((index + 1))
+    done
+}
+
+# expected_values FORMAT SETTING: "ID<tab>VALUE" per line, as the checks read them back
+expected_values() {
+    local index=0 row id start end skew a b value
+    for row in "${table[@]}"; do
+        read -r id start end skew a b <<<"$row"
+        value=$([[ $2 == A ]] && echo "$a" || echo "$b")
+        if [[ $1 == VST3 ]]; then
+            printf '%s\t%s\n' "$index" "$(normalised "$value" "$start" "$end" "$skew")"
+        else
+            printf '%s\t%s\n' "${id//_/ }" "$value"
+        fi
+        index=$((index + 1))
+    done
+}
+
+render_settings=()
+for row in "${table[@]}"; do
+    read -r id _ _ _ a _ <<<"$row"
+    render_settings+=("${id//_/ }=$a")
+done
+
+# --- Ardour's tools, bounded -----------------------------------------------------------------
+ardour_lua() { # ardour_lua LOG ARGS...: runs the session script
+    local log=$1
+    shift
+    timeout 60 ardour7-lua "$here/ardour_session.lua" "$@" >"$log" 2>&1 \
+        || { show_log "$log"; fail "ardour7-lua $1 failed (see above)"; }
+}
+
+# ardour7-export itself sometimes fails, with or without a plug-in: it aborts on a double free in
+# Ardour's PortExportChannel destructor, crashes, or hangs (the butler waiting in
+# Session::start_audio_export for transport work no process cycle runs), together about 1 run in
+# 10. A bounce that did not finish cleanly is retried; one takes 3 s on an idle machine, so 30 s
+# is ample on a busy one.
+bounce() { # bounce SESSION_FOLDER NAME OUTPUT
+    local attempt status
+    for attempt in 1 2 3; do
+        rm -f "$3"
+        timeout 30 ardour7-export -s $rate -b float -o "$3" "$1" "$2" >"$work/export.log" 2>&1
+        status=$?
+        ((status == 0)) && [[ -s $3 ]] && return 0
+        echo "note: ardour7-export attempt $attempt did not finish (exit $status)" >&2
+    done
+    show_log "$work/export.log"
+    fail "ardour7-export did not bounce $2"
+}
+
+# check_values FORMAT SETTING ACTUAL_FILE: every parameter as expected
+check_values() {
+    awk -F '\t' -v what="$1 setting $2" '
+        NR == FNR { expected[$1] = $2; next }
+        { actual[$1] = $2 }
+        END {
+            bad = 0
+            for (id in expected) {
+                if (!(id in actual)) { printf "FAIL: %s: no value for %s\n", what, id; bad = 1; continue }
+                d = actual[id] - expected[id]; if (d < 0) d = -d
+                if (d > 1e-4) { printf "FAIL: %s: %s is %s, expected %s\n", what, id, actual[id], expected[id]; bad = 1 }
+            }
+            exit bad
+        }' <(expected_values "$1" "$2") "$3" >&2
+}
+
+# restored_values FORMAT SESSION_FOLDER SNAPSHOT REOPEN_LOG: "ID<tab>VALUE" per parameter after
+# a reload: Ardour's controls for the VST3, the saved plug-in state for the LV2
+restored_values() {
+    if [[ $1 == VST3 ]]; then
+        sed -n 's/^control \([0-9]*\) /\1\t/p' "$4"
+    else
+        local state_dir
+        state_dir=$(grep -o 'state-dir="[^"]*"' "$2/$3.ardour" | head -n 1 | cut -d'"' -f2)
+        [[ -n $state_dir ]] || fail "the LV2's saved state is missing in $3"
+        HOME="$work/reader-home" "$state_reader" "$2"/plugins/*/"$state_dir"/state.ttl | tr '=' '\t'
+    fi
+}
+
+# --- the processor's own rendering of setting A ------------------------------------------------
+mkdir -p "$work/reader-home"
+HOME="$work/reader-home" "$render_tool" "$work/input.wav" "$work/expected.wav" --block 1024 --preroll 2 \
+    --compensate-latency "${render_settings[@]}" >"$work/render.log" 2>&1 \
+    || { show_log "$work/render.log"; fail "the render tool failed"; }
+
+for format in VST3 LV2; do
+    echo "--- $format ---"
+    session="$work/$format"
+    plugin=$([[ $format == VST3 ]] && echo Tessaryl || echo "$uri")
+    mapfile -t setting_a < <(controls $format A)
+    mapfile -t setting_b < <(controls $format B)
+
+    ardour_lua "$work/create-$format.log" create "$session" "$format" "$format" "$plugin" "${setting_a[@]}"
+    sox "$work/input.wav" "$work/left.wav" remix 1 && sox "$work/input.wav" "$work/right.wav" remix 2 \
+        || fail "sox could not split the test signal"
+    python3 "$here/ardour_add_region.py" "$session" "$format" signal "$work/left.wav" "$work/right.wav" \
+        || fail "could not put the test signal into the session"
+
+    bounce "$session" "$format" "$work/bounce-$format.wav"
+    "$compare_tool" "$work/input.wav" "$work/expected.wav" "$work/bounce-$format.wav" 2.5 3.9 0.9 1.9 \
+        >"$work/compare-$format.log" 2>&1 || { cat "$work/compare-$format.log" >&2; fail "$format: the bounce is not the processor's output"; }
+    cat "$work/compare-$format.log"
+    grep -q "^host delay: 0 samples" "$work/compare-$format.log" \
+        || fail "$format: Ardour did not compensate exactly the latency the plug-in reports"
+
+    # First reload: setting A back, the latency at each factor, then setting B saved.
+    os_control=$([[ $format == VST3 ]] && echo "$os_index 0.333333333" || echo "$uri:os 1")
+    ardour_lua "$work/reopen-a-$format.log" reopen "$session" "$format" reloaded-a \
+        latency $os_control "${setting_b[@]}"
+    restored_values $format "$session" reloaded-a "$work/reopen-a-$format.log" >"$work/values-a-$format" \
+        || fail "$format: cannot read the parameters after the first reload"
+    check_values $format A "$work/values-a-$format" || fail "$format: the reload lost parameters of setting A"
+
+    latencies=$(sed -n 's/^latency [0-3] //p' "$work/reopen-a-$format.log" | tr '\n' ' ')
+    echo "$format: latency Ardour sees for os off, 2x, 4x, 8x: $latencies"
+    [[ $latencies == "0 3 4 5 " ]] || fail "$format: Ardour sees the latencies $latencies, expected 0 3 4 5"
+
+    # Second reload: setting B back.
+    ardour_lua "$work/reopen-b-$format.log" reopen "$session" "$format" reloaded-b
+    restored_values $format "$session" reloaded-b "$work/reopen-b-$format.log" >"$work/values-b-$format" \
+        || fail "$format: cannot read the parameters after the second reload"
+    check_values $format B "$work/values-b-$format" || fail "$format: the reload lost parameters of setting B"
+
+    if [[ $format == LV2 ]]; then
+        echo "LV2: Ardour's controls of its properties after the reload: $(grep -c "^control $uri:.* 0\$" "$work/reopen-b-$format.log") of 13 read 0"
+    fi
+    echo "$format: bounce, reloads and latencies as expected (${SECONDS} s since the start)"
+done
+
+echo "PASS: Ardour bounced, reloaded and compensated the installed VST3 and LV2"
