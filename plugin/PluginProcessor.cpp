@@ -91,7 +91,8 @@ const juce::Identifier valueProperty("value");
 
 bool hasNaNValue(const juce::ValueTree& child)
 {
-    return child.hasProperty(valueProperty) && std::isnan(static_cast<double>(child.getProperty(valueProperty)));
+    return child.hasProperty(valueProperty) &&
+           std::isnan(static_cast<double>(child.getProperty(valueProperty)));
 }
 } // namespace
 
@@ -306,15 +307,16 @@ void CorvathAudioProcessor::releaseResources()
 void CorvathAudioProcessor::rememberDryInput(const juce::dsp::AudioBlock<float>& input)
 {
     const int length = dryHistory.getNumSamples();
-    const auto channels = juce::jmin(input.getNumChannels(), static_cast<size_t>(dryHistory.getNumChannels()));
+    const auto channels =
+        juce::jmin(input.getNumChannels(), static_cast<size_t>(dryHistory.getNumChannels()));
     const auto numSamples = input.getNumSamples();
 
     // Only the latest samples are kept.
     for (size_t i = numSamples - juce::jmin(numSamples, static_cast<size_t>(length)); i < numSamples; ++i)
     {
         for (size_t channel = 0; channel < channels; ++channel)
-            dryHistory.setSample(static_cast<int>(channel), dryHistoryEnd, input.getSample(static_cast<int>(channel),
-                                                                                          static_cast<int>(i)));
+            dryHistory.setSample(static_cast<int>(channel), dryHistoryEnd,
+                                 input.getSample(static_cast<int>(channel), static_cast<int>(i)));
 
         dryHistoryEnd = (dryHistoryEnd + 1) % length;
     }
@@ -453,7 +455,6 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 
     const bool liftRuns = !liftResting;
 
-
     compressor.setThreshold(sideChainOn ? thresholdDb - 10.0f : thresholdDb);
 
     const int numChannels =
@@ -510,9 +511,8 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
                    .getSubsetChannelBlock(0, numChannels)
                    .getSubBlock(0, numSamples);
     // The detector hears only the left input.
-    auto sideChain = juce::dsp::AudioBlock<float>(sideChainBuffer)
-                         .getSubsetChannelBlock(0, 1)
-                         .getSubBlock(0, numSamples);
+    auto sideChain =
+        juce::dsp::AudioBlock<float>(sideChainBuffer).getSubsetChannelBlock(0, 1).getSubBlock(0, numSamples);
 
     if (stages.dry)
         dry.copyFrom(main);
@@ -617,7 +617,8 @@ void CorvathAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
         for (auto child : state)
             if (hasNaNValue(child))
-                child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())), nullptr);
+                child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())),
+                                  nullptr);
     }
 
     state.writeToStream(stream);

@@ -7,8 +7,7 @@
 
 PresetBox::PresetBox(ProcessorPresetManager& presetManagerToUse)
     : juce::ComboBox(juce::String()), presetManager(presetManagerToUse),
-      presetDirectory(presetManagerToUse.presetDirectory),
-      presetExtension(presetManagerToUse.presetExtension)
+      presetDirectory(presetManagerToUse.presetDirectory), presetExtension(presetManagerToUse.presetExtension)
 {
     setTextWhenNothingSelected("No Preset Selected");
     setTextWhenNoChoicesAvailable("No Presets In Directory");

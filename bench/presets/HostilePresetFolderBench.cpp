@@ -49,7 +49,8 @@ bool makeHostileFolder(CorvathAudioProcessor& processor, const juce::File& folde
             return false;
 
         // A real preset in every level, named after it.
-        processor.presetManager->savePresetInternal(nullptr, level.getChildFile("P" + juce::String(k) + ".rcp"));
+        processor.presetManager->savePresetInternal(nullptr,
+                                                    level.getChildFile("P" + juce::String(k) + ".rcp"));
 
         if (k > 0)
         {

@@ -219,8 +219,8 @@ private:
         const T power = magnitude * magnitude;
 
         // The gain is at most 1, and the make-up smoother moves between its value and its target.
-        const T largestOutput = std::max(std::abs(outLeft), std::abs(outRight)) *
-                                std::max(makeUpSmoother.getValue(), makeUp);
+        const T largestOutput =
+            std::max(std::abs(outLeft), std::abs(outRight)) * std::max(makeUpSmoother.getValue(), makeUp);
 
         // The larger of a NaN and a number is the number: the filtered samples are checked too.
         if (!std::isfinite(power) || !std::isfinite(largestOutput) || !std::isfinite(outLeft) ||

@@ -28,7 +28,8 @@ void setParameter(const char* id, float value)
 }
 
 /** A knob as the editor builds it: rotary, no text box, the look, and the parameter attached. */
-template <typename Look> struct Knob
+template <typename Look>
+struct Knob
 {
     Knob(const char* parameterId, int width, int height)
     {

@@ -373,7 +373,8 @@ TEST_F(PresetBoxTest, VanishedFileAsksForAnotherAndCancelLoadsNothing)
         EXPECT_EQ(juce::String("Choose preset..."), dialog.title);
         EXPECT_EQ(folder, dialog.initialFileOrFolder);
         EXPECT_EQ(juce::String("*.rcp"), dialog.filePatterns);
-        EXPECT_EQ(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, dialog.flags);
+        EXPECT_EQ(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                  dialog.flags);
         return answer;
     };
 
@@ -711,7 +712,8 @@ TEST_F(PresetBoxTest, TreeChangesOffTheMessageThreadLeaveTheBoxAlone)
 
     // A host thread changing a parameter's value in the tree is no edit by the user: the box
     // neither marks the preset modified nor touches its text from that thread.
-    std::thread host([this] { state().getChildWithProperty("id", "knob3").setProperty("value", 3.0, nullptr); });
+    std::thread host([this]
+                     { state().getChildWithProperty("id", "knob3").setProperty("value", 3.0, nullptr); });
     host.join();
 
     EXPECT_FALSE(isModified());

@@ -35,7 +35,8 @@ struct GestureRecorder : juce::AudioProcessorListener
     std::vector<juce::String> events;
 };
 
-template <typename Look> bool hasLook(juce::Component* component)
+template <typename Look>
+bool hasLook(juce::Component* component)
 {
     return component != nullptr && dynamic_cast<Look*>(&component->getLookAndFeel()) != nullptr;
 }
@@ -404,7 +405,8 @@ TEST_F(EditorBindingTest, EveryControlShowsItsOwnPicture)
 TEST_F(EditorBindingTest, NeedlesDrawTheFrameOfTheProcessorsNeedleValue)
 {
     auto editor = openEditor();
-    const auto needlePicture = compiledIn(BinaryData::temp_binary_data_20, BinaryData::temp_binary_data_20Size);
+    const auto needlePicture =
+        compiledIn(BinaryData::temp_binary_data_20, BinaryData::temp_binary_data_20Size);
 
     // What a needle at this value must show: its frame of the 129 it maps onto, 56 rows each.
     const auto expectedFor = [&](float value)

@@ -105,7 +105,8 @@ inline juce::Component* childNamed(juce::Component& editor, const juce::String& 
 }
 
 /** The editor's n-th direct child of type T, in stacking order (bottom first). */
-template <typename T> T* childOfType(juce::Component& editor, int n = 0)
+template <typename T>
+T* childOfType(juce::Component& editor, int n = 0)
 {
     for (auto* child : editor.getChildren())
         if (auto* typed = dynamic_cast<T*>(child))

@@ -255,7 +255,8 @@ TEST_F(PresetButtonsTest, SaveWritesTheChosenFileSelectsItAndLoadsItBack)
     EXPECT_NEAR(6.0f, raw(ParameterIds::threshold), 1e-4f);
 
     // Saved again over an existing preset: replaced, selected and its new content loaded back.
-    manager.chooseSaveFile = [&](const PresetDialogs::FileDialog&) { return folder.getChildFile("Default.rcp"); };
+    manager.chooseSaveFile = [&](const PresetDialogs::FileDialog&)
+    { return folder.getChildFile("Default.rcp"); };
     setParameter(ParameterIds::threshold, 9.0f);
     letTreeCatchUp();
 

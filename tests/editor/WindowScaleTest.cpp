@@ -164,7 +164,8 @@ TEST_F(WindowScaleTest, ANewScaleReachesTheDiskThreeSecondsAfterTheResizeOrAtThe
 
     if (sinceResize.count() < 2.0)
     {
-        EXPECT_NE(juce::String("1.5"), storedSoon.value_or("(none)")) << "after " << sinceResize.count() << " s";
+        EXPECT_NE(juce::String("1.5"), storedSoon.value_or("(none)"))
+            << "after " << sinceResize.count() << " s";
     }
 
     while (machine.storedRatioText() != juce::String("1.5") &&

@@ -63,10 +63,8 @@ TYPED_TEST(CompressorStereoTest, KneeBoundsFollowRatioAndThresholdAtOnce)
         T threshold, low, high;
     };
     const Case cases[] = {
-        {Vca::Ratio4, T(-20), T(-26), T(-14)},
-        {Vca::Ratio4, T(-30), T(-36), T(-24)},
-        {Vca::Ratio10, T(-30), T(-42), T(-18)},
-        {Vca::Ratio20, T(-10), T(-28), T(8)},
+        {Vca::Ratio4, T(-20), T(-26), T(-14)},  {Vca::Ratio4, T(-30), T(-36), T(-24)},
+        {Vca::Ratio10, T(-30), T(-42), T(-18)}, {Vca::Ratio20, T(-10), T(-28), T(8)},
         {Vca::Ratio2, T(-10), T(-10), T(-10)},
     };
 

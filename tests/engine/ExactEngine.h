@@ -87,9 +87,10 @@ private:
             auto& follower = state.gainFollower;
             follower.secondTimeMs = releaseMs;
             follower.secondCoefficient =
-                releaseMs == T(0) ? T(1)
-                                  : T(1) - std::exp(follower.logConstant /
-                                                    (releaseMs * T(Wendrake::secondsPerMillisecond) * follower.sampleRate));
+                releaseMs == T(0)
+                    ? T(1)
+                    : T(1) - std::exp(follower.logConstant /
+                                      (releaseMs * T(Wendrake::secondsPerMillisecond) * follower.sampleRate));
         }
 
         const T smoothedPower = state.powerSmoother.step(power);

@@ -70,9 +70,8 @@ TEST(FastPath, FloatEngineStaysWithinOnePartIn1e5OfTheExactStep)
                     fast.processStereo(l1, r1, side);
                     exact.process(l2, r2, side);
 
-                    const auto relative = [](double a, double b) {
-                        return std::abs(a - b) / std::max(1.0, std::abs(b));
-                    };
+                    const auto relative = [](double a, double b)
+                    { return std::abs(a - b) / std::max(1.0, std::abs(b)); };
                     outputError = std::max({outputError, relative(l1, l2), relative(r1, r2)});
                     reductionError = std::max(reductionError,
                                               relative(fast.getGainReduction(), exact.state.gainReduction));
@@ -143,7 +142,8 @@ TYPED_TEST(BlockEntryTest, BlocksGiveWhatFrameByFrameCallsGive)
     const Case cases[] = {
         {"busy", [](V& e) { EngineTest::useBusySettings(e); }, false},
         {"fixed release, hard knee, no high-pass",
-         [](V& e) {
+         [](V& e)
+         {
              EngineTest::useBusySettings(e);
              e.setRelease(V::Ms300);
              e.setRatio(V::Ratio2);
@@ -152,7 +152,8 @@ TYPED_TEST(BlockEntryTest, BlocksGiveWhatFrameByFrameCallsGive)
          false},
         {"busy, with huge and non-finite frames", [](V& e) { EngineTest::useBusySettings(e); }, true},
         {"no high-pass, with huge and non-finite frames",
-         [](V& e) {
+         [](V& e)
+         {
              EngineTest::useBusySettings(e);
              e.setHpfFrequency(V::Hz185);
          },
@@ -185,8 +186,12 @@ TYPED_TEST(BlockEntryTest, BlocksGiveWhatFrameByFrameCallsGive)
                 // Frames the step must refuse or clean, alone and in runs, on either channel.
                 if (c.hostile)
                 {
-                    const T values[] = {largest, -largest, std::numeric_limits<T>::infinity(),
-                                        std::numeric_limits<T>::quiet_NaN(), T(1e19), T(-3e18)};
+                    const T values[] = {largest,
+                                        -largest,
+                                        std::numeric_limits<T>::infinity(),
+                                        std::numeric_limits<T>::quiet_NaN(),
+                                        T(1e19),
+                                        T(-3e18)};
                     for (int i = 1000; i < n; i += 1777)
                     {
                         for (int k = 0; k < 1 + i % 5; ++k)

@@ -29,8 +29,9 @@ TEST(PrecisionTest, DoubleEngineAgreesWithTheFloatEngineWithinFloatPrecision)
         twice.processStereo(l2, r2, 0.0);
 
         largestOutputDifference = std::max({largestOutputDifference, std::abs(l1 - l2), std::abs(r1 - r2)});
-        largestReductionDifference = std::max(
-            largestReductionDifference, std::abs(double(single.getGainReduction()) - twice.getGainReduction()));
+        largestReductionDifference =
+            std::max(largestReductionDifference,
+                     std::abs(double(single.getGainReduction()) - twice.getGainReduction()));
     }
 
     EXPECT_LT(largestOutputDifference, 3e-5);

@@ -83,8 +83,12 @@ TYPED_TEST(StabilityTest, HugeFiniteSamplesLeaveNoTraceOnceTheReleaseHasRun)
         T left, right, sideChain;
     };
     const Frame hugeFrames[] = {
-        {squareOverflows, T(0), T(0)},      {T(0), -squareOverflows, T(0)}, {T(0.5), T(0.5), squareOverflows},
-        {largest, largest, T(0)},           {-largest, largest, -largest},  {T(1e20), T(1e20), T(1e20)},
+        {squareOverflows, T(0), T(0)},
+        {T(0), -squareOverflows, T(0)},
+        {T(0.5), T(0.5), squareOverflows},
+        {largest, largest, T(0)},
+        {-largest, largest, -largest},
+        {T(1e20), T(1e20), T(1e20)},
         {squareOverflows / T(2), squareOverflows / T(2), T(0)},
     };
 

@@ -12,7 +12,7 @@ struct FollowerProbe
 {
     using Vca = EngineTest::Vca<T>;
     static constexpr float rate = 48000.0f;
-    static constexpr T sideChainLevel = T(0.1); // -20 dB
+    static constexpr T sideChainLevel = T(0.1);  // -20 dB
     static constexpr T thresholdOutside = T(40); // knee 22..58 dB: no reduction
     static constexpr T thresholdInside = T(-20); // knee -38..-2 dB: 4.275 dB of reduction
 
@@ -79,7 +79,8 @@ TYPED_TEST(TimingTablesTest, EveryAttackAndReleaseRowHasItsTime)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(testing::Message() << "attack " << row.attackMs << " ms, release " << row.releaseMs << " ms");
+        SCOPED_TRACE(testing::Message()
+                     << "attack " << row.attackMs << " ms, release " << row.releaseMs << " ms");
         Probe probe;
         probe.engine.setAttack(row.attack);
         probe.engine.setRelease(row.release);
@@ -94,8 +95,8 @@ TYPED_TEST(TimingTablesTest, EveryAttackAndReleaseRowHasItsTime)
         ASSERT_NEAR(-probe.engine.getGainReduction(), fullReduction, 1e-3);
 
         const double releaseFrames = row.releaseMs * 48.0;
-        EXPECT_NEAR(probe.framesToCover99Percent(Probe::thresholdOutside, fullReduction, T(0)),
-                    releaseFrames, 1.0 + releaseFrames * 0.002);
+        EXPECT_NEAR(probe.framesToCover99Percent(Probe::thresholdOutside, fullReduction, T(0)), releaseFrames,
+                    1.0 + releaseFrames * 0.002);
     }
 }
 

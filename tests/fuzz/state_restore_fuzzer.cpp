@@ -50,10 +50,12 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         std::abort();
 
     setenv ("HOME", home.c_str(), 1);
-    std::atexit ([] {
-        std::error_code ignored;
-        std::filesystem::remove_all (home, ignored);
-    });
+    std::atexit (
+        []
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (home, ignored);
+        });
 
     harness = new Harness();
 

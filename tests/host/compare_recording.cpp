@@ -18,7 +18,7 @@ namespace
 {
 
 constexpr double maxHostDelaySeconds = 2.0;
-constexpr double maxMismatchDb = -60.0; // residual after alignment, relative to the expected level
+constexpr double maxMismatchDb = -60.0;  // residual after alignment, relative to the expected level
 constexpr double minCompressionDb = 4.0; // loud part: how much quieter than the input it must be
 constexpr double maxQuietChangeDb = 1.5; // quiet part: below the threshold, only the fixed make-up
 
@@ -76,7 +76,8 @@ int run (int argc, char** argv)
 {
     if (argc != 8)
     {
-        std::fprintf (stderr, "usage: compare_recording INPUT.wav EXPECTED.wav RECORDED.wav LOUD_START LOUD_END QUIET_START QUIET_END\n");
+        std::fprintf (stderr,
+                      "usage: compare_recording INPUT.wav EXPECTED.wav RECORDED.wav LOUD_START LOUD_END QUIET_START QUIET_END\n");
         return 2;
     }
 
@@ -84,12 +85,17 @@ int run (int argc, char** argv)
     const auto expected = tessaryl::wav::read (argv[2]);
     const auto recorded = tessaryl::wav::read (argv[3]);
 
-    if (input.channels != expected.channels || input.channels != recorded.channels
-        || input.sampleRate != expected.sampleRate || input.sampleRate != recorded.sampleRate)
+    if (input.channels != expected.channels || input.channels != recorded.channels || input.sampleRate != expected.sampleRate
+        || input.sampleRate != recorded.sampleRate)
     {
-        std::fprintf (stderr, "FAIL: the three files differ in channels or rate (%d/%d/%d channels, %d/%d/%d Hz)\n",
-                      input.channels, expected.channels, recorded.channels,
-                      input.sampleRate, expected.sampleRate, recorded.sampleRate);
+        std::fprintf (stderr,
+                      "FAIL: the three files differ in channels or rate (%d/%d/%d channels, %d/%d/%d Hz)\n",
+                      input.channels,
+                      expected.channels,
+                      recorded.channels,
+                      input.sampleRate,
+                      expected.sampleRate,
+                      recorded.sampleRate);
         return 1;
     }
 
@@ -121,7 +127,9 @@ int run (int argc, char** argv)
 
     if (compared < std::max (loudEnd, quietEnd))
     {
-        std::fprintf (stderr, "FAIL: after the host delay of %zu samples the recording ends before the parts to compare\n", delay);
+        std::fprintf (stderr,
+                      "FAIL: after the host delay of %zu samples the recording ends before the parts to compare\n",
+                      delay);
         return 1;
     }
 
@@ -144,28 +152,39 @@ int run (int argc, char** argv)
 
     std::printf ("recording vs expected: residual %.1f dB relative to the expected level (%zu frames)\n", mismatchDb, compared);
     std::printf ("loud part:  input %.2f dB RMS, recorded %.2f dB RMS (%+.2f dB)\n", loudInDb, loudOutDb, loudOutDb - loudInDb);
-    std::printf ("quiet part: input %.2f dB RMS, recorded %.2f dB RMS (%+.2f dB)\n", quietInDb, quietOutDb, quietOutDb - quietInDb);
+    std::printf ("quiet part: input %.2f dB RMS, recorded %.2f dB RMS (%+.2f dB)\n",
+                 quietInDb,
+                 quietOutDb,
+                 quietOutDb - quietInDb);
 
     std::fflush (stdout);
     bool ok = true;
 
     if (mismatchDb > maxMismatchDb)
     {
-        std::fprintf (stderr, "FAIL: the recording is not the processor's output for the input (residual %.1f dB, need at most %.0f dB)\n",
-                      mismatchDb, maxMismatchDb);
+        std::fprintf (
+            stderr,
+            "FAIL: the recording is not the processor's output for the input (residual %.1f dB, need at most %.0f dB)\n",
+            mismatchDb,
+            maxMismatchDb);
         ok = false;
     }
 
     if (loudOutDb - loudInDb > -minCompressionDb)
     {
-        std::fprintf (stderr, "FAIL: the loud part is not compressed (%+.2f dB, need at most %+.1f dB)\n",
-                      loudOutDb - loudInDb, -minCompressionDb);
+        std::fprintf (stderr,
+                      "FAIL: the loud part is not compressed (%+.2f dB, need at most %+.1f dB)\n",
+                      loudOutDb - loudInDb,
+                      -minCompressionDb);
         ok = false;
     }
 
     if (std::abs (quietOutDb - quietInDb) > maxQuietChangeDb)
     {
-        std::fprintf (stderr, "FAIL: the quiet part changed by %+.2f dB (at most %.1f dB allowed)\n", quietOutDb - quietInDb, maxQuietChangeDb);
+        std::fprintf (stderr,
+                      "FAIL: the quiet part changed by %+.2f dB (at most %.1f dB allowed)\n",
+                      quietOutDb - quietInDb,
+                      maxQuietChangeDb);
         ok = false;
     }
 

@@ -42,7 +42,8 @@ juce::MemoryBlock bypassTree()
 }
 
 /** The component state: our state, then the trailer with the given private tree and size field. */
-juce::MemoryBlock withTrailer (const juce::MemoryBlock& pluginState, const juce::MemoryBlock& privateTree,
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& pluginState,
+                               const juce::MemoryBlock& privateTree,
                                std::uint64_t sizeField)
 {
     juce::MemoryOutputStream out;
@@ -137,12 +138,15 @@ TEST_P (CraftedVst3State, IsRefusedQuicklyUnlessItsTrailerFits)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, CraftedVst3State, testing::Range ((size_t) 0, craftedStates().size()),
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          CraftedVst3State,
+                          testing::Range ((size_t) 0, craftedStates().size()),
                           [] (const testing::TestParamInfo<size_t>& info)
                           {
-                              auto name = juce::String (craftedStates()[info.param].name)
-                                              .replaceCharacters (" ^-", "___")
-                                              .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+                              auto name =
+                                  juce::String (craftedStates()[info.param].name)
+                                      .replaceCharacters (" ^-", "___")
+                                      .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
                               return name.toStdString();
                           });
 

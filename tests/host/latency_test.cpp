@@ -43,7 +43,6 @@ TEST_P (HostedLatency, FollowsTheOversamplingChoiceFromTheNextBlockOn)
         processSilentBlock (*plugin);
         EXPECT_TRUE (latencyBecomes (expected)) << "latency " << plugin->getLatencySamples() << ", expected " << expected;
     }
-
 }
 
 // What the host compensates is the delay the oversampling adds to the audio: the group delay of
@@ -52,7 +51,7 @@ TEST_P (HostedLatency, FollowsTheOversamplingChoiceFromTheNextBlockOn)
 // within half a sample at every factor.
 TEST_P (HostedLatency, IsTheMeasuredOversamplingDelayToTheNearestSample)
 {
-    std::array<double, 2> withoutOversampling {};
+    std::array<double, 2> withoutOversampling{};
 
     for (const int k : { 0, 1, 2, 3 })
     {
@@ -78,7 +77,8 @@ TEST_P (HostedLatency, IsTheMeasuredOversamplingDelayToTheNearestSample)
             if (k == 0)
                 withoutOversampling[(size_t) channel] = delay;
             else
-                EXPECT_NEAR (delay - withoutOversampling[(size_t) channel], plugin->getLatencySamples(), 0.5) << "channel " << channel;
+                EXPECT_NEAR (delay - withoutOversampling[(size_t) channel], plugin->getLatencySamples(), 0.5)
+                    << "channel " << channel;
         }
     }
 }

@@ -118,8 +118,8 @@ TEST (Lv2Host, ListsTheBypassPortThenEachParameterPropertyUnderItsId)
     EXPECT_EQ (bypass, plugin->getBypassParameter());
     EXPECT_EQ (bypass->getParameterID(), "sym:enabled");
 
-    const char* idsInNameOrder[] = { "AutoGain power", "knob1", "knob2", "knob3", "knob4", "knob5", "knob6",
-                                     "knob7", "knob8", "knob9", "os", "sideChain power", "transX power" };
+    const char* idsInNameOrder[] = { "AutoGain power", "knob1", "knob2", "knob3", "knob4",           "knob5",       "knob6",
+                                     "knob7",          "knob8", "knob9", "os",    "sideChain power", "transX power" };
 
     for (int i = 0; i < 13; ++i)
     {

@@ -16,7 +16,7 @@ struct ParameterRow
     float start, end, interval, skew, defaultValue;
 };
 
-inline constexpr std::array<ParameterRow, 13> parameterTable { {
+inline constexpr std::array<ParameterRow, 13> parameterTable{ {
     { "knob1", "Wet/Dry", "Knob1", 102203515u, 0.0f, 100.0f, 0.0001f, 1.0f, 0.0f },
     { "knob2", "Input Gain", "Knob2", 102203516u, -48.0f, 24.0f, 0.1f, 1.8f, 0.0f },
     { "knob3", "Threshold", "Knob3", 102203517u, -10.0f, 24.0f, 0.001f, 1.0f, -10.0f },

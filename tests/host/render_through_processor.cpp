@@ -57,8 +57,9 @@ juce::MemoryBlock settledState (CorvathAudioProcessor& processor, const std::vec
         {
             const auto child = tree.getChildWithProperty ("id", id);
             auto* parameter = findById (processor, id);
-            settled = settled && child.isValid() && parameter != nullptr
-                      && std::abs ((float) child.getProperty ("value") - parameter->convertFrom0to1 (parameter->getValue())) < 1.0e-6f;
+            settled =
+                settled && child.isValid() && parameter != nullptr
+                && std::abs ((float) child.getProperty ("value") - parameter->convertFrom0to1 (parameter->getValue())) < 1.0e-6f;
         }
 
         if (settled)
@@ -78,10 +79,14 @@ bool writeLv2State (const juce::File& folder, const juce::String& pluginUri, con
                       "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
                       "<>\n"
                       "\ta pset:Preset ;\n"
-                      "\tlv2:appliesTo <" + pluginUri + "> ;\n"
-                      "\tstate:state [\n"
-                      "\t\t<" + pluginUri + ":StateString> \"" + state.toBase64Encoding() + "\"\n"
-                      "\t] .\n";
+                      "\tlv2:appliesTo <"
+                      + pluginUri
+                      + "> ;\n"
+                        "\tstate:state [\n"
+                        "\t\t<"
+                      + pluginUri + ":StateString> \"" + state.toBase64Encoding()
+                      + "\"\n"
+                        "\t] .\n";
 
     return folder.createDirectory() && folder.getChildFile ("state.ttl").replaceWithText (text);
 }
@@ -191,7 +196,9 @@ int run (int argc, char** argv)
 
         for (int i = 0; i < length; ++i)
             for (int channel = 0; channel < 2; ++channel)
-                block.setSample (channel, i, start + (std::size_t) i < frames ? input.at (start + (std::size_t) i, channel) : 0.0f);
+                block.setSample (channel,
+                                 i,
+                                 start + (std::size_t) i < frames ? input.at (start + (std::size_t) i, channel) : 0.0f);
 
         processor.processBlock (block, midi);
         midi.clear();
@@ -218,7 +225,10 @@ int run (int argc, char** argv)
     }
 
     std::printf ("rendered %zu frames at %d Hz in blocks of %d, latency %d samples\n",
-                 frames, input.sampleRate, blockSize, processor.getLatencySamples());
+                 frames,
+                 input.sampleRate,
+                 blockSize,
+                 processor.getLatencySamples());
     return 0;
 }
 

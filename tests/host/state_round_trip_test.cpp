@@ -19,10 +19,9 @@ struct Setting
 
 // Every parameter away from its default.
 constexpr Setting nonDefaults[] = {
-    { "knob1", 37.5f },     { "knob2", -6.0f },         { "knob3", 12.0f },          { "knob4", 3.0f },
-    { "knob5", 4.0f },      { "knob6", 6.0f },          { "knob7", 3.5f },           { "knob8", 2.0f },
-    { "knob9", 1.5f },      { "AutoGain power", 1.0f }, { "sideChain power", 1.0f }, { "transX power", 1.0f },
-    { "os", 2.0f },
+    { "knob1", 37.5f },          { "knob2", -6.0f },       { "knob3", 12.0f }, { "knob4", 3.0f }, { "knob5", 4.0f },
+    { "knob6", 6.0f },           { "knob7", 3.5f },        { "knob8", 2.0f },  { "knob9", 1.5f }, { "AutoGain power", 1.0f },
+    { "sideChain power", 1.0f }, { "transX power", 1.0f }, { "os", 2.0f },
 };
 
 class HostedState : public HostedTest

@@ -78,8 +78,10 @@ TEST_P (HostedStress, EveryRateBlockSizeAndOversamplingSurvivesLoudNoiseBurstsAn
             fillWithNoise (audio, 0, segment, quiet, generator);
             fillWithNoise (audio, segment, segment, loud, generator);
             fillWithNoise (audio, 2 * segment, 32 + recovery, quiet, generator);
-            const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                  -std::numeric_limits<float>::infinity(), 1.0e20f };
+            const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  1.0e20f };
             for (int i = 0; i < 16; ++i)
                 audio.setSample (i % 2, 2 * segment + i, bad[i % 4]);
 

@@ -37,7 +37,10 @@ inline std::uint16_t le16 (const unsigned char* p)
 
 inline void put32 (std::ofstream& out, std::uint32_t v)
 {
-    const unsigned char b[4] = { (unsigned char) v, (unsigned char) (v >> 8), (unsigned char) (v >> 16), (unsigned char) (v >> 24) };
+    const unsigned char b[4] = { (unsigned char) v,
+                                 (unsigned char) (v >> 8),
+                                 (unsigned char) (v >> 16),
+                                 (unsigned char) (v >> 24) };
     out.write (reinterpret_cast<const char*> (b), 4);
 }
 
@@ -120,7 +123,10 @@ inline Audio read (const std::string& path)
         else if (bits == 16)
             audio.samples[i] = (float) (std::int16_t) detail::le16 (p) / 32768.0f;
         else if (bits == 24)
-            audio.samples[i] = (float) ((std::int32_t) (((std::uint32_t) p[0] << 8) | ((std::uint32_t) p[1] << 16) | ((std::uint32_t) p[2] << 24)) >> 8) / 8388608.0f;
+            audio.samples[i] = (float) ((std::int32_t) (((std::uint32_t) p[0] << 8) | ((std::uint32_t) p[1] << 16)
+                                                        | ((std::uint32_t) p[2] << 24))
+                                        >> 8)
+                               / 8388608.0f;
         else
             audio.samples[i] = (float) ((double) (std::int32_t) detail::le32 (p) / 2147483648.0);
     }

@@ -64,8 +64,8 @@ public:
         if (factorLog2 > 0)
             for (auto* oversampler : {&mainUp, &sideChainUp, &dryUp})
             {
-                *oversampler = std::make_unique<Oversampler>(2, size_t(factorLog2),
-                                                             Oversampler::filterHalfBandPolyphaseIIR, true, false);
+                *oversampler = std::make_unique<Oversampler>(
+                    2, size_t(factorLog2), Oversampler::filterHalfBandPolyphaseIIR, true, false);
                 (*oversampler)->initProcessing(1);
             }
     }

@@ -36,12 +36,12 @@ TEST(ChainReference, ProcessorRunsTheChainOfItsModel)
         std::vector<float> input[2];
         for (int n = 0; n < numBlocks * blockSize; ++n)
             for (int ch = 0; ch < 2; ++ch)
-                input[ch].push_back(
-                    float(0.4 * std::sin(2.0 * juce::MathConstants<double>::pi * (ch == 0 ? 90.0 : 130.0) * n /
-                                         sampleRate)) +
-                    noise(generator));
+                input[ch].push_back(float(0.4 * std::sin(2.0 * juce::MathConstants<double>::pi *
+                                                         (ch == 0 ? 90.0 : 130.0) * n / sampleRate)) +
+                                    noise(generator));
 
-        const auto out = run(processor, [&](int n, int ch) { return input[ch][size_t(n)]; }, numBlocks);
+        const auto out = run(
+            processor, [&](int n, int ch) { return input[ch][size_t(n)]; }, numBlocks);
 
         ChainModel model(settings, os);
         float largestDifference = 0.0f;
@@ -53,8 +53,9 @@ TEST(ChainReference, ProcessorRunsTheChainOfItsModel)
             float left = input[0][size_t(n)], right = input[1][size_t(n)];
             model.process(left, right);
             // Relative to the output, which AutoGain and the saturation bring up to about 2.5.
-            largestDifference = std::max({largestDifference, std::abs(left - out[0][size_t(n)]) / std::max(1.0f, std::abs(left)),
-                                          std::abs(right - out[1][size_t(n)]) / std::max(1.0f, std::abs(right))});
+            largestDifference = std::max(
+                {largestDifference, std::abs(left - out[0][size_t(n)]) / std::max(1.0f, std::abs(left)),
+                 std::abs(right - out[1][size_t(n)]) / std::max(1.0f, std::abs(right))});
         }
         // Float rounding in a different order of operations; a wrong step row, a filter left
         // out or a stage in the wrong place differs by percents.

@@ -63,7 +63,8 @@ TEST(FastChain, OutputStaysWithinOnePartIn1e5OfTheFullChainWithTheExactEngine)
         settings.applyTo(processor);
         set(processor, "os", float(os));
         processor.prepareToPlay(sampleRate, blockSize);
-        const auto out = run(processor, [&](int n, int ch) { return input[ch][size_t(n)]; }, numBlocks);
+        const auto out = run(
+            processor, [&](int n, int ch) { return input[ch][size_t(n)]; }, numBlocks);
 
         ChainModelOf<ExactFloatEngine> model(settings, os);
         float largestDifference = 0.0f;
@@ -74,8 +75,8 @@ TEST(FastChain, OutputStaysWithinOnePartIn1e5OfTheFullChainWithTheExactEngine)
 
             float left = input[0][size_t(n)], right = input[1][size_t(n)];
             model.process(left, right);
-            largestDifference = std::max({largestDifference, std::abs(left - out[0][size_t(n)]),
-                                          std::abs(right - out[1][size_t(n)])});
+            largestDifference = std::max(
+                {largestDifference, std::abs(left - out[0][size_t(n)]), std::abs(right - out[1][size_t(n)])});
         }
         EXPECT_LT(largestDifference, 1e-5f);
     }

@@ -58,9 +58,11 @@ TEST(Latency, ReportedLatencyIsTheMeasuredOversamplingDelayToTheNearestSample)
         CorvathAudioProcessor processor;
         set(processor, "os", static_cast<float>(k));
         processor.prepareToPlay(sampleRate, blockSize);
-        run(processor, [](int, int) { return 0.0f; }, 4);
+        run(
+            processor, [](int, int) { return 0.0f; }, 4);
 
-        const auto out = run(processor, [](int n, int) { return n == 0 ? 0.01f : 0.0f; }, 16);
+        const auto out = run(
+            processor, [](int n, int) { return n == 0 ? 0.01f : 0.0f; }, 16);
         std::vector<double> delays;
         for (const auto& channel : out)
             delays.push_back(measuredGroupDelay(channel, sampleRate));
@@ -74,9 +76,11 @@ TEST(Latency, ReportedLatencyIsTheMeasuredOversamplingDelayToTheNearestSample)
     {
         const auto [reported, delays] = measuredDelays(k);
         for (size_t channel = 0; channel < delays.size(); ++channel)
-            EXPECT_NEAR(delays[channel] - offDelays[channel], reported, 0.5) << names[k] << " channel " << channel;
+            EXPECT_NEAR(delays[channel] - offDelays[channel], reported, 0.5)
+                << names[k] << " channel " << channel;
 
-        std::printf("os %s: reported %d, measured %.2f samples\n", names[k], reported, delays[0] - offDelays[0]);
+        std::printf("os %s: reported %d, measured %.2f samples\n", names[k], reported,
+                    delays[0] - offDelays[0]);
         EXPECT_EQ(reported, expectedAt48k[k]) << names[k];
     }
 }

@@ -50,7 +50,8 @@ protected:
         the proposal itself when `answer` is empty and `cancel` is false. */
     void answerSaveDialogWith(CorvathAudioProcessor& processor, juce::File answer = {}, bool cancel = false)
     {
-        processor.presetManager->chooseSaveFile = [this, answer, cancel](const PresetDialogs::FileDialog& dialog)
+        processor.presetManager->chooseSaveFile =
+            [this, answer, cancel](const PresetDialogs::FileDialog& dialog)
         {
             const auto proposed = dialog.initialFileOrFolder;
             proposals.add(proposed);
@@ -327,7 +328,8 @@ TEST_F(Presets, TheSaveDialogAndTheOverwriteQuestionShowWhatTheyShould)
     EXPECT_EQ(dialogs[0].title, "Choose output file location...");
     EXPECT_EQ(dialogs[0].initialFileOrFolder, home.presetFolder().getChildFile("New Preset.rcp"));
     EXPECT_EQ(dialogs[0].filePatterns, "*.rcp");
-    EXPECT_EQ(dialogs[0].flags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+    EXPECT_EQ(dialogs[0].flags, juce::FileBrowserComponent::saveMode |
+                                    juce::FileBrowserComponent::canSelectFiles |
                                     juce::FileBrowserComponent::warnAboutOverwriting);
 
     const auto completed = home.presetFolder().getChildFile("Default.rcp");
@@ -371,7 +373,8 @@ TEST_F(Presets, ANameTypedWithoutTheExtensionGetsIt)
     processor.presetManager->savePresetInternal(nullptr, {});
 
     EXPECT_EQ(questionsAsked, 1);
-    EXPECT_EQ(asked, PresetDialogs::overwriteQuestion(home.presetFolder().getChildFile("Crunch.rcp")).message);
+    EXPECT_EQ(asked,
+              PresetDialogs::overwriteQuestion(home.presetFolder().getChildFile("Crunch.rcp")).message);
     EXPECT_EQ(contentOf(home.presetFolder().getChildFile("Crunch.rcp")), before);
     EXPECT_EQ(currentPreset(processor), "Other");
     EXPECT_EQ(modifiedMark(processor), juce::var(true));

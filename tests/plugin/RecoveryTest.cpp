@@ -103,7 +103,8 @@ TEST(Recovery, APreparationAfterAnyInputGivesAWorkingProcessor)
     };
     const Case cases[] = {
         {"noise at 384 kHz and 8x", 384000.0, 3, noise(0.1f), 0.0f},
-        {"a 1.2e18 sample with +24 dB input gain", 48000.0, 0, withBurst(noise(0.1f), 300, 1, 1.2e18f), 24.0f},
+        {"a 1.2e18 sample with +24 dB input gain", 48000.0, 0, withBurst(noise(0.1f), 300, 1, 1.2e18f),
+         24.0f},
         {"a NaN burst at 8x", 96000.0, 3, withBurst(noise(0.1f), 300, 40, notANumber), 0.0f},
     };
 
@@ -118,7 +119,8 @@ TEST(Recovery, APreparationAfterAnyInputGivesAWorkingProcessor)
         processor.releaseResources();
         set(processor, "knob2", 0.0f);
         prepare(processor, 48000.0, 512, 0);
-        const auto silence = run(processor, [](int, int) { return 0.0f; }, 100);
+        const auto silence = run(
+            processor, [](int, int) { return 0.0f; }, 100);
         ASSERT_TRUE(allFinite(silence));
         EXPECT_EQ(silence[0].back(), 0.0f);
 

@@ -133,11 +133,11 @@ TEST(HostState, RestoreRules)
     // "knob4" has no value, "knob7" has no child at all, "knob2" and "knob5" are out of range or
     // between steps, and one child names no parameter.
     const auto state = stateWith("Tessaryl", {{"knob4", {}},
-                                                   {"knob2", 30.0},
-                                                   {"knob5", 2.6},
-                                                   {"knob1", 12.5},
-                                                   {"knob3", -20.0},
-                                                   {"unknown", 3.0}});
+                                              {"knob2", 30.0},
+                                              {"knob5", 2.6},
+                                              {"knob1", 12.5},
+                                              {"knob3", -20.0},
+                                              {"unknown", 3.0}});
     setState(processor, bytesOf(state));
 
     EXPECT_EQ(raw(processor, "knob4"), 1.0f) << "a child without a value gives the default";

@@ -11,15 +11,15 @@ float largestSecondDifference(const std::vector<float>& samples, int start, int 
 {
     float largest = 0.0f;
     for (int n = std::max(2, start); n < end; ++n)
-        largest = std::max(largest, std::abs(samples[size_t(n)] - 2.0f * samples[size_t(n - 1)] +
-                                             samples[size_t(n - 2)]));
+        largest = std::max(
+            largest, std::abs(samples[size_t(n)] - 2.0f * samples[size_t(n - 1)] + samples[size_t(n - 2)]));
     return largest;
 }
 } // namespace
 
 // The processor rests the side-chain filter while the detector does not hear it, the lift
-// filter while it is flat and the dry path while its share is 0. Switching them back in must click no more than the chain that runs
-// both all the time (the model) does, nor more than the tone itself curves.
+// filter while it is flat and the dry path while its share is 0. Switching them back in must click no more
+// than the chain that runs both all the time (the model) does, nor more than the tone itself curves.
 TEST(Switching, SideChainAndLiftChangesWhileASinePlaysClickNoMoreThanTheFullChain)
 {
     struct Case
