@@ -30,15 +30,17 @@ struct NoiseBlock
     }
 };
 
-template <typename T>
-void stereoFrames(benchmark::State& state)
+/** Runs the noise through one engine per benchmark, a call per frame or (as the plug-in does)
+    a call per block. */
+template <typename T, bool inBlocks>
+void runStereo(benchmark::State& state)
 {
     using Vca = Wendrake::Compressor::Vca<T>;
     const bool highPass = state.range(0) != 0;
     const bool autoRelease = state.range(1) != 0;
 
     const NoiseBlock<T> input;
-    std::vector<T> outLeft(framesPerBlock), outRight(framesPerBlock);
+    std::vector<T> left(framesPerBlock), right(framesPerBlock);
 
     // Noise near -15 dB RMS against a -30 dB threshold: the engine compresses throughout.
     Vca engine;
@@ -52,15 +54,21 @@ void stereoFrames(benchmark::State& state)
 
     for (auto _ : state)
     {
-        for (int i = 0; i < framesPerBlock; ++i)
+        left = input.left;
+        right = input.right;
+
+        if constexpr (inBlocks)
         {
-            T left = input.left[i], right = input.right[i];
-            engine.processStereo(left, right, left);
-            outLeft[i] = left;
-            outRight[i] = right;
+            engine.processStereoBlock(left.data(), right.data(), nullptr, framesPerBlock);
         }
-        benchmark::DoNotOptimize(outLeft.data());
-        benchmark::DoNotOptimize(outRight.data());
+        else
+        {
+            for (int i = 0; i < framesPerBlock; ++i)
+                engine.processStereo(left[size_t(i)], right[size_t(i)], T(0));
+        }
+
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
         benchmark::ClobberMemory();
     }
 
@@ -73,42 +81,16 @@ void stereoFrames(benchmark::State& state)
         framesPerBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-/** The same frames through the block entry point, as the plug-in runs them. */
+template <typename T>
+void stereoFrames(benchmark::State& state)
+{
+    runStereo<T, false>(state);
+}
+
 template <typename T>
 void stereoBlocks(benchmark::State& state)
 {
-    using Vca = Wendrake::Compressor::Vca<T>;
-    const bool highPass = state.range(0) != 0;
-    const bool autoRelease = state.range(1) != 0;
-
-    const NoiseBlock<T> input;
-    std::vector<T> left(framesPerBlock), right(framesPerBlock);
-
-    Vca engine;
-    engine.init(48000.0f);
-    engine.setAttack(Vca::Ms1);
-    engine.setRelease(autoRelease ? Vca::Auto : Vca::Ms300);
-    engine.setRatio(Vca::Ratio4);
-    engine.setThreshold(T(-30));
-    engine.setMakeUp(T(1));
-    engine.setHpfFrequency(highPass ? Vca::Hz20 : Vca::Hz60);
-
-    for (auto _ : state)
-    {
-        left = input.left;
-        right = input.right;
-        engine.processStereoBlock(left.data(), right.data(), nullptr, framesPerBlock);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        benchmark::ClobberMemory();
-    }
-
-    if (engine.getGainReduction() >= T(0))
-        state.SkipWithError("the engine did not compress");
-
-    state.SetItemsProcessed(state.iterations() * framesPerBlock);
-    state.counters["time_per_frame"] = benchmark::Counter(
-        framesPerBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    runStereo<T, true>(state);
 }
 
 void arguments(benchmark::internal::Benchmark* benchmark)
