@@ -81,16 +81,9 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -q -f "$vst3_bundle" >"$w
 
 # --- the test signal: quiet, loud, quiet (as in the jalv test) -------------------------------------
 rate=48000
-signal() { # signal FILE SECONDS AMPLITUDE
-    sox -n -r $rate -c 2 -b 32 -e floating-point "$work/$1" \
-        synth "$2" sine 200-2000 sine 310-2900 vol "$3" || fail "sox could not make the test signal"
-}
-sox -n -r $rate -c 2 -b 32 -e floating-point "$work/silence.wav" trim 0 0.5 || fail "sox failed"
-signal quiet1.wav 1.5 0.0316
-signal loud.wav 2.0 0.5012
-signal quiet2.wav 1.5 0.0316
-sox "$work/silence.wav" "$work/quiet1.wav" "$work/loud.wav" "$work/quiet2.wav" "$work/silence.wav" \
-    -b 32 -e floating-point "$work/input.wav" || fail "sox could not join the test signal"
+# shellcheck source=test_signal.sh
+source "$(dirname "${BASH_SOURCE[0]}")/test_signal.sh"
+make_test_signal "$work" $rate || fail "sox could not make the test signal"
 
 # --- the parameters ----------------------------------------------------------------------------
 # ID, range start and end and skew (the VST3 normalises with them), then two settings that differ
