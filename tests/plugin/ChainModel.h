@@ -116,6 +116,25 @@ public:
             *filter.coefficients = lift;
     }
 
+    /** Runs a stereo input through the model in blocks of the test block size. */
+    std::vector<std::vector<float>> render(const std::vector<float> (&input)[2])
+    {
+        std::vector<std::vector<float>> out(2);
+
+        for (size_t n = 0; n < input[0].size(); ++n)
+        {
+            if (n % size_t(TestSupport::blockSize) == 0)
+                startBlock();
+
+            float left = input[0][n], right = input[1][n];
+            process(left, right);
+            out[0].push_back(left);
+            out[1].push_back(right);
+        }
+
+        return out;
+    }
+
     void process(float& left, float& right)
     {
         float dry[2] = {left, right};
@@ -195,6 +214,20 @@ private:
     float sideChainLevel = 1.0f;
     std::unique_ptr<Oversampler> mainUp, sideChainUp, dryUp;
 };
+/** The largest difference between two stereo signals, relative to max(1, |expected|). */
+inline float largestRelativeDifference(const std::vector<std::vector<float>>& actual,
+                                       const std::vector<std::vector<float>>& expected)
+{
+    float largest = 0.0f;
+
+    for (size_t channel = 0; channel < expected.size(); ++channel)
+        for (size_t n = 0; n < expected[channel].size(); ++n)
+            largest = std::max(largest, std::abs(actual[channel][n] - expected[channel][n]) /
+                                            std::max(1.0f, std::abs(expected[channel][n])));
+
+    return largest;
+}
+
 /** The chain around the plug-in's own engine. */
 using ChainModel = ChainModelOf<Wendrake::Compressor::Vca<float>>;
 

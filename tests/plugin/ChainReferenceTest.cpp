@@ -43,20 +43,9 @@ TEST(ChainReference, ProcessorRunsTheChainOfItsModel)
         const auto out = run(
             processor, [&](int n, int ch) { return input[ch][size_t(n)]; }, numBlocks);
 
+        // Relative to the output, which AutoGain and the saturation bring up to about 2.5.
         ChainModel model(settings, os);
-        float largestDifference = 0.0f;
-        for (int n = 0; n < numBlocks * blockSize; ++n)
-        {
-            if (n % blockSize == 0)
-                model.startBlock();
-
-            float left = input[0][size_t(n)], right = input[1][size_t(n)];
-            model.process(left, right);
-            // Relative to the output, which AutoGain and the saturation bring up to about 2.5.
-            largestDifference = std::max(
-                {largestDifference, std::abs(left - out[0][size_t(n)]) / std::max(1.0f, std::abs(left)),
-                 std::abs(right - out[1][size_t(n)]) / std::max(1.0f, std::abs(right))});
-        }
+        const float largestDifference = largestRelativeDifference(out, model.render(input));
         // Float rounding in a different order of operations; a wrong step row, a filter left
         // out or a stage in the wrong place differs by percents.
         EXPECT_LT(largestDifference, 2e-4f);

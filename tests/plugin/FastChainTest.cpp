@@ -67,17 +67,7 @@ TEST(FastChain, OutputStaysWithinOnePartIn1e5OfTheFullChainWithTheExactEngine)
             processor, [&](int n, int ch) { return input[ch][size_t(n)]; }, numBlocks);
 
         ChainModelOf<ExactFloatEngine> model(settings, os);
-        float largestDifference = 0.0f;
-        for (int n = 0; n < numBlocks * blockSize; ++n)
-        {
-            if (n % blockSize == 0)
-                model.startBlock();
-
-            float left = input[0][size_t(n)], right = input[1][size_t(n)];
-            model.process(left, right);
-            largestDifference = std::max(
-                {largestDifference, std::abs(left - out[0][size_t(n)]), std::abs(right - out[1][size_t(n)])});
-        }
+        const float largestDifference = largestRelativeDifference(out, model.render(input));
         EXPECT_LT(largestDifference, 1e-5f);
     }
 }
