@@ -87,6 +87,16 @@ void silenceUnusableSamples(const juce::dsp::AudioBlock<float>& block) noexcept
     }
 }
 
+/** A gain stage over a block. A stage that has finished its ramp multiplies every sample by its
+    target, which a plain multiplication does at less cost, and a target of 1 changes nothing. */
+void applyGain(juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (gain.isSmoothing())
+        gain.process(juce::dsp::ProcessContextReplacing<float>(block));
+    else if (const float target = gain.getGainLinear(); target != 1.0f)
+        block.multiplyBy(target);
+}
+
 const juce::Identifier valueProperty("value");
 
 bool hasNaNValue(const juce::ValueTree& child)
@@ -523,7 +533,7 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
         sideChainFilter.process(juce::dsp::ProcessContextReplacing<float>(sideChain));
     }
 
-    inputGain.process(juce::dsp::ProcessContextReplacing<float>(main));
+    applyGain(inputGain, main);
 
     juce::dsp::AudioBlock<float> frames = main;
     juce::dsp::AudioBlock<float> sideChainFrames = sideChain;
@@ -592,15 +602,15 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
         }
     }
 
-    wetGain.process(juce::dsp::ProcessContextReplacing<float>(main));
+    applyGain(wetGain, main);
 
     if (stages.dry)
     {
-        dryGain.process(juce::dsp::ProcessContextReplacing<float>(dry));
+        applyGain(dryGain, dry);
         main.add(dry);
     }
 
-    outputGain.process(juce::dsp::ProcessContextReplacing<float>(main));
+    applyGain(outputGain, main);
 }
 
 //==============================================================================
