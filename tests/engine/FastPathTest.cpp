@@ -38,6 +38,18 @@ void apply(Engine& engine, const Setting& s, bool highPass)
     engine.setHpfFrequency(highPass ? V::Hz20 : V::Hz60);
 }
 
+/** The engine and the exact step, given the same setting at the same rate. */
+template <typename T>
+void prepareBoth(Vca<T>& engine, ExactEngine<T>& exact, const Setting& s, bool highPass, float rate)
+{
+    apply<T>(engine, s, highPass);
+    apply<T>(exact.state, s, highPass);
+    engine.setSideChain(s.sideChain);
+    exact.state.sideChain = s.sideChain;
+    engine.init(rate);
+    exact.state.init(rate);
+}
+
 TEST(FastPath, FloatEngineStaysWithinOnePartIn1e5OfTheExactStep)
 {
     const EngineTest::ProgramSignal signal(3 * EngineTest::oneSecond);
@@ -55,12 +67,7 @@ TEST(FastPath, FloatEngineStaysWithinOnePartIn1e5OfTheExactStep)
                              << s.name << (highPass ? ", high-pass, " : ", ") << rate << " Hz");
                 Vca<float> fast;
                 ExactEngine<float> exact;
-                apply<float>(fast, s, highPass);
-                apply<float>(exact.state, s, highPass);
-                fast.setSideChain(s.sideChain);
-                exact.state.sideChain = s.sideChain;
-                fast.init(rate);
-                exact.state.init(rate);
+                prepareBoth(fast, exact, s, highPass, rate);
 
                 double outputError = 0, reductionError = 0;
                 for (int i = 0; i < signal.size(); ++i)
@@ -94,12 +101,7 @@ TEST(FastPath, DoubleEngineIsTheExactStepBitForBit)
             SCOPED_TRACE(testing::Message() << s.name << (highPass ? ", high-pass" : ""));
             Vca<double> engine;
             ExactEngine<double> exact;
-            apply<double>(engine, s, highPass);
-            apply<double>(exact.state, s, highPass);
-            engine.setSideChain(s.sideChain);
-            exact.state.sideChain = s.sideChain;
-            engine.init(48000.0f);
-            exact.state.init(48000.0f);
+            prepareBoth(engine, exact, s, highPass, 48000.0f);
 
             for (int i = 0; i < signal.size(); ++i)
             {
