@@ -272,7 +272,6 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     for (auto& filter : liftFilters)
         filter.reset();
 
-    liftResting = true;
     sideChainRunning = false;
     dryRunning = true;
 
@@ -302,6 +301,7 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     sideChainBuffer.setSize(numChannels, maxBlockSize);
 
     preparedSampleRate = sampleRate;
+    liftFlatSamples = liftSettlingSamples(); // the filters were just cleared: they rest
     preparedChannels = numChannels;
     preparedBlockSize = maxBlockSize;
 }
@@ -458,12 +458,9 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     // settings has died away, it passes every sample unchanged with its state at exactly 0: it
     // is then cleared and rests until the lift moves again.
     if (lift != 1.0f)
-    {
         liftFlatSamples = 0;
-        liftResting = false;
-    }
 
-    const bool liftRuns = !liftResting;
+    const bool liftRuns = liftFlatSamples < liftSettlingSamples();
 
     compressor.setThreshold(sideChainOn ? thresholdDb - 10.0f : thresholdDb);
 
@@ -488,17 +485,13 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         }
     }
 
-    if (lift == 1.0f && !liftResting)
+    if (lift == 1.0f && liftRuns)
     {
-        liftFlatSamples += numSamples;
+        liftFlatSamples = juce::jmin(liftSettlingSamples(), liftFlatSamples + numSamples);
 
-        if (liftFlatSamples >= liftSettlingSamples())
-        {
+        if (liftFlatSamples == liftSettlingSamples())
             for (auto& filter : liftFilters)
                 filter.reset();
-
-            liftResting = true;
-        }
     }
 
     gainReductionMeter.store(NeedlePosition::next(gainReductionMeter.load(), compressor.getGainReduction()));

@@ -127,9 +127,9 @@ private:
         runs at the prepared rate, which hosts also report through getSampleRate. */
     double preparedSampleRate = 0.0;
 
-    /** Samples the lift has been flat for, and whether its filters have been cleared and rest. */
+    /** Samples the lift has been flat for, up to liftSettlingSamples, where its filters have been
+        cleared and rest. */
     int liftFlatSamples = 0;
-    bool liftResting = false;
 
     /** Whether the side-chain filter and oversamplers, and the dry path, ran in the last block. */
     bool sideChainRunning = false;
