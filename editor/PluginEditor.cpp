@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "EditorLayout.h"
 #include "ParameterIds.h"
 #include "PictureNames.h"
 #include "WindowScaleSettings.h"
@@ -162,23 +163,23 @@ void CorvathAudioProcessorEditor::resized()
 
     WindowScaleSettings::storeSizeRatio(appProperties, scale);
 
-    // Bounds in pixels of the 900 x 388 background picture.
-    const std::pair<juce::Component*, juce::Rectangle<int>> layout[] = {
-        {slider1.get(), {84, 259, 60, 60}},    {slider2.get(), {149, 259, 60, 60}},
-        {slider3.get(), {242, 212, 117, 117}}, {slider4.get(), {355, 212, 117, 117}},
-        {slider5.get(), {475, 212, 117, 117}}, {slider6.get(), {592, 212, 117, 117}},
-        {slider7.get(), {710, 212, 117, 117}}, {slider8.get(), {681, 104, 60, 60}},
-        {slider9.get(), {756, 104, 60, 60}},   {&presetBox, {75, 55, 150, 30}},
-        {&saveButton, {90, 93, 52, 21}},       {&deleteButton, {120, 93, 52, 21}},
-        {&previousButton, {152, 93, 52, 21}},  {&nextButton, {184, 93, 52, 21}},
-        {&autoGainButton, {424, 92, 74, 52}},  {&sideChainButton, {713, 62, 62, 31}},
-        {&transXButton, {82, 218, 52, 58}},    {&leftNeedle, {261, 84, 130, 56}},
-        {&rightNeedle, {494, 84, 130, 56}},    {&oversamplingBox, {765, 30, 75, 21}},
+    // Each child's design bounds, from the table in layout.txt.
+    const std::pair<juce::Component*, EditorLayout::Bounds> layout[] = {
+        {slider1.get(), EditorLayout::slider1},          {slider2.get(), EditorLayout::slider2},
+        {slider3.get(), EditorLayout::slider3},          {slider4.get(), EditorLayout::slider4},
+        {slider5.get(), EditorLayout::slider5},          {slider6.get(), EditorLayout::slider6},
+        {slider7.get(), EditorLayout::slider7},          {slider8.get(), EditorLayout::slider8},
+        {slider9.get(), EditorLayout::slider9},          {&presetBox, EditorLayout::presetBox},
+        {&saveButton, EditorLayout::saveButton},         {&deleteButton, EditorLayout::deleteButton},
+        {&previousButton, EditorLayout::previousButton}, {&nextButton, EditorLayout::nextButton},
+        {&autoGainButton, EditorLayout::autoGainButton}, {&sideChainButton, EditorLayout::sideChainButton},
+        {&transXButton, EditorLayout::transXButton},     {&leftNeedle, EditorLayout::leftNeedle},
+        {&rightNeedle, EditorLayout::rightNeedle},       {&oversamplingBox, EditorLayout::oversamplingBox},
     };
 
     for (const auto& [child, bounds] : layout)
     {
-        child->setBounds(bounds);
+        child->setBounds(bounds.x, bounds.y, bounds.width, bounds.height);
         child->setTransform(juce::AffineTransform::scale(scale));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureSizes.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,8 +11,9 @@
     written). Message thread only. */
 namespace WindowScaleSettings
 {
-inline constexpr int designWidth = 900;
-inline constexpr int designHeight = 388;
+/** The design space, in which the editor lays out its children: the background picture's size. */
+inline constexpr int designWidth = PictureSizes::background_png.width;
+inline constexpr int designHeight = PictureSizes::background_png.height;
 inline constexpr double minimumScale = 0.5;
 inline constexpr double maximumScale = 1.5;
 inline constexpr const char* sizeRatioKey = "sizeRatio";

@@ -1,13 +1,21 @@
 """Where every control sits in the 900 x 388 editor, and the parts of each
-face, so that the background paints its wells exactly under them."""
+face, so that the background paints its wells exactly under them.
 
-WIDTH, HEIGHT = 900, 388
+The bounds and the pictures' sizes come from the tables that the editor and
+the tests read too (tables.py); this file adds what only the drawing needs."""
+from . import tables
+
+PICTURES = tables.pictures()
+CHILDREN = tables.children()
+
+WIDTH, HEIGHT = PICTURES["background.png"].width, PICTURES["background.png"].height
 
 # Knob sweep: frame 0 at 8 o'clock, the last frame at 4 o'clock, clockwise.
 SWEEP_START, SWEEP_END = -120.0, 120.0
 
 # Needle: pivot below the frame, angle of frame k is -A + 2A k / 129.
-NEEDLE_W, NEEDLE_H, NEEDLE_FRAMES = 130, 56, 130
+NEEDLE_W, NEEDLE_H = PICTURES["needle.png"].frame
+NEEDLE_FRAMES = PICTURES["needle.png"].frames
 NEEDLE_PIVOT = (65.0, 86.0)          # in frame pixels
 NEEDLE_HALF_SWEEP = 47.0             # degrees either side of upright
 NEEDLE_TIP = 82.0                    # needle length from the pivot
@@ -29,18 +37,14 @@ def knob_angle(p):
     return SWEEP_START + (SWEEP_END - SWEEP_START) * p
 
 
-# name: (file, bounds x y w h, frames, cap colour)
-KNOBS = {
-    "mix": ("knob_mix.png", (84, 259, 60, 60), 129, "red"),
-    "input": ("knob_input.png", (149, 259, 60, 60), 129, "black"),
-    "threshold": ("knob_threshold.png", (242, 212, 117, 117), 129, "black"),
-    "ratio": ("knob_ratio.png", (355, 212, 117, 117), 4, "black"),
-    "attack": ("knob_attack.png", (475, 212, 117, 117), 6, "black"),
-    "release": ("knob_release.png", (592, 212, 117, 117), 6, "black"),
-    "makeup": ("knob_makeup.png", (710, 212, 117, 117), 129, "red"),
-    "freq": ("knob_freq.png", (681, 104, 60, 60), 5, "red"),
-    "lift": ("knob_lift.png", (756, 104, 60, 60), 129, "black"),
-}
+# name: (file, bounds x y w h, frames, cap colour), from the knobs' rows of the tables.
+_KNOB_CHILDREN = (("mix", "slider1", "red"), ("input", "slider2", "black"),
+                  ("threshold", "slider3", "black"), ("ratio", "slider4", "black"),
+                  ("attack", "slider5", "black"), ("release", "slider6", "black"),
+                  ("makeup", "slider7", "red"), ("freq", "slider8", "red"), ("lift", "slider9", "black"))
+KNOBS = {name: (CHILDREN[child].picture, CHILDREN[child].bounds,
+                PICTURES[CHILDREN[child].picture].frames, cap)
+         for name, child, cap in _KNOB_CHILDREN}
 
 # Visible knob radius (pointer tip) for each frame size.
 KNOB_TIP = {60: 26.5, 117: 40.0}
@@ -51,29 +55,29 @@ def knob_centre(name):
     return x + w / 2.0, y + h / 2.0
 
 
-NEEDLES = {"left": (261, 84, 130, 56), "right": (494, 84, 130, 56)}
+NEEDLES = {"left": CHILDREN["leftNeedle"].bounds, "right": CHILDREN["rightNeedle"].bounds}
 
-PRESET_BOX = (75, 55, 150, 30)
-OVERSAMPLING_BOX = (765, 30, 75, 21)
+PRESET_BOX = CHILDREN["presetBox"].bounds
+OVERSAMPLING_BOX = CHILDREN["oversamplingBox"].bounds
 
-# Push buttons: bounds are 52 x 21, the 26 x 21 face is drawn in the left half.
-BUTTONS = {
-    "save": ("button_save.png", (90, 93)),
-    "delete": ("button_delete.png", (120, 93)),
-    "previous": ("button_previous.png", (152, 93)),
-    "next": ("button_next.png", (184, 93)),
-}
-BUTTON_FACE = (26, 21)
+# Push buttons: name: (file, origin). Their bounds are the whole picture, and the face, its left
+# half, is drawn in the left half of the bounds.
+_BUTTON_CHILDREN = (("save", "saveButton"), ("delete", "deleteButton"),
+                    ("previous", "previousButton"), ("next", "nextButton"))
+BUTTONS = {name: (CHILDREN[child].picture, CHILDREN[child].bounds[:2]) for name, child in _BUTTON_CHILDREN}
+BUTTON_FACE = PICTURES[BUTTONS["save"][0]].face
 
 # Switch faces: size, lamp centre and radius, push button square (x, y, side),
 # all relative to the face's top-left corner; origin is the control's corner.
+_SWITCH_PARTS = {
+    "autogain": dict(child="autoGainButton", lamp=(18.5, 11.0), button=(6.0, 22.0, 25.0)),
+    "sidechain": dict(child="sideChainButton", lamp=(14.0, 15.5), button=(31.0, 3.0, 25.0)),
+    "transx": dict(child="transXButton", lamp=(11.5, 14.0), button=(26.0, 2.5, 23.0)),
+}
 SWITCHES = {
-    "autogain": dict(file="switch_autogain.png", origin=(424, 92), face=(37, 52),
-                     lamp=(18.5, 11.0), button=(6.0, 22.0, 25.0)),
-    "sidechain": dict(file="switch_sidechain.png", origin=(713, 62), face=(62, 31),
-                      lamp=(14.0, 15.5), button=(31.0, 3.0, 25.0)),
-    "transx": dict(file="switch_transx.png", origin=(82, 218), face=(52, 28),
-                   lamp=(11.5, 14.0), button=(26.0, 2.5, 23.0)),
+    name: dict(file=CHILDREN[p["child"]].picture, origin=CHILDREN[p["child"]].bounds[:2],
+               face=PICTURES[CHILDREN[p["child"]].picture].face, lamp=p["lamp"], button=p["button"])
+    for name, p in _SWITCH_PARTS.items()
 }
 LAMP_RADIUS = 5.6
 

@@ -1,7 +1,9 @@
-// The compiled-in pictures are the files in resources/, byte for byte, and every size constant
-// that callers pass as a length is its file's length.
+// The compiled-in pictures are the files in resources/, byte for byte, every size constant that
+// callers pass as a length is its file's length, and each picture decodes at the size that the
+// pictures table gives it.
 
 #include "ComponentTestSupport.h"
+#include "PictureSizes.h"
 
 namespace
 {
@@ -11,51 +13,50 @@ struct CompiledPicture
     const char* data;
     int size;
     const char* fileName;
-    int width;
-    int height;
 };
 
+/** The names under which the editor and the knob looks fetch the pictures, and their files. */
 const CompiledPicture pictures[] = {
     {"temp_binary_data_22", BinaryData::temp_binary_data_22, BinaryData::temp_binary_data_22Size,
-     "background.png", 900, 388},
-    {"temp_binary_data_7", BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size, "knob_mix.png",
-     60, 7740},
+     "background.png"},
+    {"temp_binary_data_7", BinaryData::temp_binary_data_7, BinaryData::temp_binary_data_7Size,
+     "knob_mix.png"},
     {"temp_binary_data_3", BinaryData::temp_binary_data_3, BinaryData::temp_binary_data_3Size,
-     "knob_input.png", 60, 7740},
+     "knob_input.png"},
     {"temp_binary_data_10", BinaryData::temp_binary_data_10, BinaryData::temp_binary_data_10Size,
-     "knob_threshold.png", 117, 15093},
+     "knob_threshold.png"},
     {"temp_binary_data_9", BinaryData::temp_binary_data_9, BinaryData::temp_binary_data_9Size,
-     "knob_ratio.png", 117, 468},
+     "knob_ratio.png"},
     {"temp_binary_data_0", BinaryData::temp_binary_data_0, BinaryData::temp_binary_data_0Size,
-     "knob_attack.png", 117, 702},
+     "knob_attack.png"},
     {"temp_binary_data_11", BinaryData::temp_binary_data_11, BinaryData::temp_binary_data_11Size,
-     "knob_release.png", 117, 702},
+     "knob_release.png"},
     {"temp_binary_data_6", BinaryData::temp_binary_data_6, BinaryData::temp_binary_data_6Size,
-     "knob_makeup.png", 117, 15093},
+     "knob_makeup.png"},
     {"temp_binary_data_1", BinaryData::temp_binary_data_1, BinaryData::temp_binary_data_1Size,
-     "knob_freq.png", 60, 300},
+     "knob_freq.png"},
     {"temp_binary_data_4", BinaryData::temp_binary_data_4, BinaryData::temp_binary_data_4Size,
-     "knob_lift.png", 60, 7740},
+     "knob_lift.png"},
     {"temp_binary_data_20", BinaryData::temp_binary_data_20, BinaryData::temp_binary_data_20Size,
-     "needle.png", 130, 7280},
+     "needle.png"},
     {"temp_binary_data_16", BinaryData::temp_binary_data_16, BinaryData::temp_binary_data_16Size,
-     "button_save.png", 52, 21},
+     "button_save.png"},
     {"temp_binary_data_12", BinaryData::temp_binary_data_12, BinaryData::temp_binary_data_12Size,
-     "button_delete.png", 52, 21},
+     "button_delete.png"},
     {"temp_binary_data_14", BinaryData::temp_binary_data_14, BinaryData::temp_binary_data_14Size,
-     "button_previous.png", 52, 21},
+     "button_previous.png"},
     {"temp_binary_data_15", BinaryData::temp_binary_data_15, BinaryData::temp_binary_data_15Size,
-     "button_next.png", 52, 21},
+     "button_next.png"},
     {"temp_binary_data_2", BinaryData::temp_binary_data_2, BinaryData::temp_binary_data_2Size,
-     "switch_autogain.png", 74, 52},
+     "switch_autogain.png"},
     {"temp_binary_data_8", BinaryData::temp_binary_data_8, BinaryData::temp_binary_data_8Size,
-     "switch_sidechain.png", 124, 31},
+     "switch_sidechain.png"},
     {"temp_binary_data_13", BinaryData::temp_binary_data_13, BinaryData::temp_binary_data_13Size,
-     "switch_transx.png", 104, 28},
+     "switch_transx.png"},
 };
 } // namespace
 
-TEST(CompiledPictures, EachNameHoldsItsFileWithItsLengthAndDecodesAtItsSize)
+TEST(CompiledPictures, EachNameHoldsItsFileWithItsLength)
 {
     const juce::File resources(TESSARYL_RESOURCES_DIR);
 
@@ -68,8 +69,20 @@ TEST(CompiledPictures, EachNameHoldsItsFileWithItsLengthAndDecodesAtItsSize)
 
         EXPECT_EQ(static_cast<size_t>(p.size), onDisk.getSize());
         EXPECT_TRUE(onDisk.matches(p.data, static_cast<size_t>(p.size)));
+    }
+}
 
-        const auto image = juce::ImageCache::getFromMemory(p.data, p.size);
+TEST(CompiledPictures, EachPictureOfTheTableDecodesAtItsSize)
+{
+    for (const auto& p : PictureSizes::all)
+    {
+        SCOPED_TRACE(p.file);
+
+        int size = 0;
+        const char* data = BinaryData::getNamedResource(p.resourceName, size);
+        ASSERT_NE(nullptr, data);
+
+        const auto image = juce::ImageCache::getFromMemory(data, size);
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(p.width, image.getWidth());
         EXPECT_EQ(p.height, image.getHeight());

@@ -1,6 +1,7 @@
 // The editor's children, their stacking, their design bounds under the window's scale, the size
 // rules, the resize corner and the painted background.
 
+#include "EditorLayout.h"
 #include "EditorTestSupport.h"
 #include "FilmStripComponent.h"
 #include "ImageButtons.h"
@@ -18,28 +19,33 @@ struct ExpectedChild
     juce::Rectangle<int> designBounds;
 };
 
-/** Every child but the resize corner, bottom first, with its bounds in design pixels. */
+juce::Rectangle<int> rectangle(const EditorLayout::Bounds& b)
+{
+    return {b.x, b.y, b.width, b.height};
+}
+
+/** Every child but the resize corner, bottom first, with its bounds from the layout table. */
 const std::vector<ExpectedChild> expectedChildren = {
-    {"Knob1", {84, 259, 60, 60}},
-    {"Knob2", {149, 259, 60, 60}},
-    {"Knob3", {242, 212, 117, 117}},
-    {"Knob4", {355, 212, 117, 117}},
-    {"Knob5", {475, 212, 117, 117}},
-    {"Knob6", {592, 212, 117, 117}},
-    {"Knob7", {710, 212, 117, 117}},
-    {"Knob8", {681, 104, 60, 60}},
-    {"Knob9", {756, 104, 60, 60}},
-    {"left needle", {261, 84, 130, 56}},
-    {"right needle", {494, 84, 130, 56}},
-    {"preset box", {75, 55, 150, 30}},
-    {"Save Button", {90, 93, 52, 21}},
-    {"Delete Button", {120, 93, 52, 21}},
-    {"Previous Preset Button", {152, 93, 52, 21}},
-    {"Next Preset Button", {184, 93, 52, 21}},
-    {"AutoGain Button", {424, 92, 74, 52}},
-    {"sideChain Button", {713, 62, 62, 31}},
-    {"transX Button", {82, 218, 52, 58}},
-    {"oversampling box", {765, 30, 75, 21}},
+    {"Knob1", rectangle(EditorLayout::slider1)},
+    {"Knob2", rectangle(EditorLayout::slider2)},
+    {"Knob3", rectangle(EditorLayout::slider3)},
+    {"Knob4", rectangle(EditorLayout::slider4)},
+    {"Knob5", rectangle(EditorLayout::slider5)},
+    {"Knob6", rectangle(EditorLayout::slider6)},
+    {"Knob7", rectangle(EditorLayout::slider7)},
+    {"Knob8", rectangle(EditorLayout::slider8)},
+    {"Knob9", rectangle(EditorLayout::slider9)},
+    {"left needle", rectangle(EditorLayout::leftNeedle)},
+    {"right needle", rectangle(EditorLayout::rightNeedle)},
+    {"preset box", rectangle(EditorLayout::presetBox)},
+    {"Save Button", rectangle(EditorLayout::saveButton)},
+    {"Delete Button", rectangle(EditorLayout::deleteButton)},
+    {"Previous Preset Button", rectangle(EditorLayout::previousButton)},
+    {"Next Preset Button", rectangle(EditorLayout::nextButton)},
+    {"AutoGain Button", rectangle(EditorLayout::autoGainButton)},
+    {"sideChain Button", rectangle(EditorLayout::sideChainButton)},
+    {"transX Button", rectangle(EditorLayout::transXButton)},
+    {"oversampling box", rectangle(EditorLayout::oversamplingBox)},
 };
 
 /** The child that a row of the table above names, found by name or, for the unnamed ones, by

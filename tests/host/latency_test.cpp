@@ -26,6 +26,13 @@ TEST_P (HostedLatency, IsZeroWithOversamplingOff)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
 }
 
+// Nor does the host keep feeding the plug-in once its input has ended: there is no tail.
+TEST_P (HostedLatency, ReportsNoTail)
+{
+    processSilentBlock (*plugin);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+}
+
 TEST_P (HostedLatency, FollowsTheOversamplingChoiceFromTheNextBlockOn)
 {
     // Every factor and back to off; each step changes what the host reads.

@@ -26,6 +26,58 @@ TEST_P (HostedPlugin, DescribesItselfAsAStereoEffectNamedTessaryl)
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
+
+    // One main bus each way, under the names a host shows in its routing.
+    ASSERT_EQ (plugin->getBusCount (true), 1);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+
+    EXPECT_TRUE (plugin->hasEditor());
+    EXPECT_FALSE (plugin->supportsDoublePrecisionProcessing()) << "the host must send single-precision blocks";
+}
+
+// The channel layouts a host may propose. The VST3 hands them to the plug-in's own rule: mono or
+// stereo, the same in and out. The LV2 declares stereo ports, so its host offers stereo only.
+TEST_P (HostedPlugin, TakesTheSameMonoOrStereoLayoutInAndOut)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* what;
+        Set in, out;
+        bool vst3, lv2;
+    };
+
+    const Case cases[] = {
+        { "stereo to stereo", Set::stereo(), Set::stereo(), true, true },
+        { "mono to mono", Set::mono(), Set::mono(), true, false },
+        { "stereo to mono", Set::stereo(), Set::mono(), false, false },
+        { "mono to stereo", Set::mono(), Set::stereo(), false, false },
+        { "5.1 to 5.1", Set::create5point1(), Set::create5point1(), false, false },
+        { "LCR to LCR", Set::createLCR(), Set::createLCR(), false, false },
+        { "two discrete channels", Set::discreteChannels (2), Set::discreteChannels (2), false, false },
+    };
+
+    const auto layout = [] (const Set& in, const Set& out)
+    {
+        juce::AudioProcessor::BusesLayout result;
+        result.inputBuses.add (in);
+        result.outputBuses.add (out);
+        return result;
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout (c.in, c.out)), GetParam() == Format::vst3 ? c.vst3 : c.lv2)
+            << c.what;
+
+    if (GetParam() == Format::vst3)
+    {
+        EXPECT_TRUE (plugin->setBusesLayout (layout (Set::mono(), Set::mono())));
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), 1);
+        EXPECT_EQ (plugin->getTotalNumOutputChannels(), 1);
+    }
 }
 
 TEST_P (HostedPlugin, ListsTheThirteenParametersByNameWithTheirDefaults)
@@ -53,6 +105,44 @@ TEST_P (HostedPlugin, AddsABypassOfItsOwnSinceThePluginHasNone)
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedPlugin, everyBuiltBinary(), formatTestName);
+
+// JUCE's LV2 wrapper publishes the plug-in's one program as a preset without a name. A user who
+// picks it in the host's preset menu keeps every setting.
+TEST (Lv2Host, ListsOneNamelessProgramThatChangesNoSetting)
+{
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (Format::lv2, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    ASSERT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), juce::String());
+
+    setParameter (*plugin, Format::lv2, "knob3", 12.0f);
+    setParameter (*plugin, Format::lv2, "os", 2.0f);
+    processSilentBlock (*plugin);
+    pumpMessages (1000); // the plug-in's own tree catches up with its parameters
+
+    juce::MemoryBlock before;
+    plugin->getStateInformation (before);
+
+    plugin->setCurrentProgram (0);
+    processSilentBlock (*plugin);
+    pumpMessages (1000);
+
+    juce::MemoryBlock after;
+    plugin->getStateInformation (after);
+    EXPECT_TRUE (after == before) << "the plug-in's state changed";
+
+    for (const auto& [id, value] : { std::pair{ "knob3", 12.0f }, std::pair{ "os", 2.0f } })
+        EXPECT_NEAR (findParameter (*plugin, rowFor (id).name)->getValue(),
+                     hostNormalised (Format::lv2, rowFor (id), value),
+                     1.0e-5f)
+            << id;
+
+    plugin->releaseResources();
+}
 
 // JUCE's VST3 wrapper lists the parameters in processor order, numbered by the hash of their IDs
 // (what hosts store automation and projects under), and appends a bypass of its own.
