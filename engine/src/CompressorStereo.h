@@ -47,6 +47,7 @@ public:
     Smoother<T> powerSmoother{T(0.5f), T(logConstant63Percent), T(0)};
     Smoother<T> ratioSmoother{T(20), T(logConstant99Percent), T(1)};
     Smoother<T> thresholdSmoother{T(20), T(logConstant99Percent), T(0)};
+    Smoother<T> kneeWidthSmoother{T(20), T(logConstant99Percent), T(0)};
     T makeUp = T(1);
     Smoother<T> makeUpSmoother{T(20), T(logConstant99Percent), T(1)};
     StereoBiquad<T> highPass{BiquadType::HighPass, T(20), T(0.5f), T(0)};
@@ -78,6 +79,7 @@ public:
         powerSmoother.setSampleRate(rate);
         ratioSmoother.setSampleRate(rate);
         thresholdSmoother.setSampleRate(rate);
+        kneeWidthSmoother.setSampleRate(rate);
     }
 
     // Values outside a setting's list are ignored by every setter below.
@@ -139,6 +141,21 @@ public:
         hpfEnabled = frequency == Vca::Hz20;
         highPass.frequency = T(SettingTables::hpfFrequenciesHz[frequency]);
         highPass.updateCoefficients();
+    }
+
+    /** The knee's edges around a threshold, for single values and for lanes of them: the
+        setters, the step and the block path place them with the same arithmetic, so that at rest
+        the step's edges are exactly kneeLow and kneeHigh. */
+    template <typename Value>
+    static Value lowKneeEdge(Value thresholdDb, Value widthDb)
+    {
+        return thresholdDb - widthDb * T(0.5f);
+    }
+
+    template <typename Value>
+    static Value highKneeEdge(Value thresholdDb, Value widthDb)
+    {
+        return widthDb * T(0.5f) + thresholdDb;
     }
 
     /** Release time that the automatic release heads for at a given crest factor. */
@@ -256,15 +273,21 @@ private:
 
         const T smoothedThreshold = thresholdSmoother.step(threshold);
         const T smoothedRatio = ratioSmoother.step(ratio);
+        const T smoothedKneeWidth = kneeWidthSmoother.step(kneeWidth);
 
         T slope = T(1) - T(1) / smoothedRatio;
         T base = smoothedThreshold;
 
-        // Quadratic soft knee; its bounds follow the threshold at once.
-        if (kneeWidth > T(0) && kneeLow < levelDb && levelDb < kneeHigh)
+        // Quadratic soft knee. The whole curve moves with the smoothed settings, so that a new
+        // threshold or ratio changes the gain no faster than the smoothers; at rest its edges are
+        // kneeLow and kneeHigh.
+        const T lowEdge = lowKneeEdge(smoothedThreshold, smoothedKneeWidth);
+        const T highEdge = highKneeEdge(smoothedThreshold, smoothedKneeWidth);
+
+        if (smoothedKneeWidth > T(0) && lowEdge < levelDb && levelDb < highEdge)
         {
-            slope = slope * ((levelDb - kneeLow) / kneeWidth * T(0.5f));
-            base = kneeLow;
+            slope = slope * ((levelDb - lowEdge) / smoothedKneeWidth * T(0.5f));
+            base = lowEdge;
         }
 
         const T targetReduction = -std::min(T(0), slope * (base - levelDb));
@@ -289,6 +312,7 @@ private:
         powerSmoother.restartIfNotFinite(T(0));
         ratioSmoother.restartIfNotFinite(ratio);
         thresholdSmoother.restartIfNotFinite(threshold);
+        kneeWidthSmoother.restartIfNotFinite(kneeWidth);
         makeUpSmoother.restartIfNotFinite(makeUp);
 
         for (auto* follower : {&gainFollower, &releaseFollower})
@@ -304,8 +328,8 @@ private:
 
     void updateKnee()
     {
-        kneeLow = threshold - kneeWidth * T(0.5f);
-        kneeHigh = kneeWidth * T(0.5f) + threshold;
+        kneeLow = lowKneeEdge(threshold, kneeWidth);
+        kneeHigh = highKneeEdge(threshold, kneeWidth);
     }
 };
 

@@ -92,6 +92,7 @@ private:
         float* outLeft = nullptr;
         float* outRight = nullptr;
         bool ratioSettled = false;
+        bool kneeAtRest = false;
 
         alignas(16) float left[chunkSize];
         alignas(16) float right[chunkSize];
@@ -100,6 +101,7 @@ private:
         alignas(16) float smoothedPower[chunkSize];
         alignas(16) float smoothedThreshold[chunkSize];
         alignas(16) float smoothedRatio[chunkSize];
+        alignas(16) float smoothedKneeWidth[chunkSize];
         alignas(16) float makeUpGain[chunkSize];
         alignas(16) float targetReduction[chunkSize];
         alignas(16) float releaseMs[chunkSize];
@@ -257,11 +259,18 @@ private:
         return true;
     }
 
-    /** A settled smoother (value and previous value at the target) stays at its target. */
+    /** A settled smoother (value and previous value at the target) stays at its target: its
+        steps change nothing. */
+    template <typename SmootherType>
+    static bool isSettled(const SmootherType& smoother, float target)
+    {
+        return smoother.getValue() == target && smoother.getPreviousValue() == target;
+    }
+
     template <typename SmootherType>
     static bool smooth(const Chunk& chunk, SmootherType& smoother, float target, float* values)
     {
-        if (smoother.getValue() == target && smoother.getPreviousValue() == target)
+        if (isSettled(smoother, target))
         {
             std::fill(values, values + chunk.paddedFrames, smoother.step(target));
             return true;
@@ -276,18 +285,38 @@ private:
 
     void smoothSettings(Chunk& chunk)
     {
-        smooth(chunk, engine.thresholdSmoother, engine.threshold, chunk.smoothedThreshold);
+        const bool thresholdSettled =
+            smooth(chunk, engine.thresholdSmoother, engine.threshold, chunk.smoothedThreshold);
         chunk.ratioSettled = smooth(chunk, engine.ratioSmoother, engine.ratio, chunk.smoothedRatio);
+
+        // The knee's edges rest with the threshold and the knee width, and a hard knee has none to
+        // move; a knee at rest reads its width once.
+        chunk.kneeAtRest = isSettled(engine.kneeWidthSmoother, engine.kneeWidth) &&
+                           (thresholdSettled || engine.kneeWidth == 0.0f);
+        if (chunk.kneeAtRest)
+            chunk.smoothedKneeWidth[0] = engine.kneeWidth;
+        else
+            smooth(chunk, engine.kneeWidthSmoother, engine.kneeWidth, chunk.smoothedKneeWidth);
+
         smooth(chunk, engine.makeUpSmoother, engine.makeUp, chunk.makeUpGain);
     }
 
     /** Level, gain computer and, with the automatic release, the release time's target. */
     void computeTargetReductions(Chunk& chunk)
     {
+        // A knee that moves has its edges placed frame by frame; a knee at rest, the usual case,
+        // has the same edges for every frame.
+        if (chunk.kneeAtRest)
+            computeTargetReductions<false>(chunk);
+        else
+            computeTargetReductions<true>(chunk);
+    }
+
+    template <bool kneeMoves>
+    void computeTargetReductions(Chunk& chunk)
+    {
         using namespace FastMath;
         const Float4 floorLinear = splat(engine.floorLinear), floorDb = splat(engine.floorDb);
-        const float kneeWidth = engine.kneeWidth, kneeLow = engine.kneeLow, kneeHigh = engine.kneeHigh;
-        const bool hasKnee = kneeWidth > 0.0f;
         const bool autoRelease = engine.autoRelease;
         const float minReleaseMs = engine.minReleaseMs,
                     releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
@@ -295,6 +324,12 @@ private:
         // A settled ratio gives every frame the same slope.
         const bool ratioSettled = chunk.ratioSettled;
         const float settledSlope = 1.0f - 1.0f / chunk.smoothedRatio[0];
+
+        // A knee at rest with no width is the hard knee, inside which no level lies.
+        const float restingWidth = chunk.smoothedKneeWidth[0];
+        const bool hasKnee = kneeMoves || restingWidth > 0.0f;
+        const float restingLow = Engine::lowKneeEdge(chunk.smoothedThreshold[0], restingWidth);
+        const float restingHigh = Engine::highKneeEdge(chunk.smoothedThreshold[0], restingWidth);
 
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
@@ -307,9 +342,21 @@ private:
 
             if (hasKnee)
             {
+                Float4 kneeWidth = splat(restingWidth), kneeLow = splat(restingLow),
+                       kneeHigh = splat(restingHigh);
+
+                if constexpr (kneeMoves)
+                {
+                    // A lane at no width has both edges at the threshold, so that the strict tests
+                    // below leave it out as the step's test of the width does.
+                    kneeWidth = load(chunk.smoothedKneeWidth + i);
+                    kneeLow = Engine::lowKneeEdge(base, kneeWidth);
+                    kneeHigh = Engine::highKneeEdge(base, kneeWidth);
+                }
+
                 const Int4 inKnee = (kneeLow < levelDb) & (levelDb < kneeHigh);
                 slope = select(inKnee, slope * ((levelDb - kneeLow) / kneeWidth * 0.5f), slope);
-                base = select(inKnee, splat(kneeLow), base);
+                base = select(inKnee, kneeLow, base);
             }
 
             const Float4 below = slope * (base - levelDb);

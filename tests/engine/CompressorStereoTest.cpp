@@ -51,7 +51,7 @@ TYPED_TEST(CompressorStereoTest, ConstructedAt44100WithEveryBlockReady)
     EXPECT_FALSE(e.autoRelease);
 }
 
-TYPED_TEST(CompressorStereoTest, KneeBoundsFollowRatioAndThresholdAtOnce)
+TYPED_TEST(CompressorStereoTest, SettersPlaceTheKneeWhereTheCurveSettles)
 {
     using T = TypeParam;
     using Vca = typename TestFixture::Vca;

@@ -99,14 +99,18 @@ private:
 
         const T smoothedThreshold = state.thresholdSmoother.step(state.threshold);
         const T smoothedRatio = state.ratioSmoother.step(state.ratio);
+        const T smoothedKneeWidth = state.kneeWidthSmoother.step(state.kneeWidth);
 
         T slope = T(1) - T(1) / smoothedRatio;
         T base = smoothedThreshold;
 
-        if (state.kneeWidth > T(0) && state.kneeLow < levelDb && levelDb < state.kneeHigh)
+        const T kneeLow = smoothedThreshold - smoothedKneeWidth * T(0.5f);
+        const T kneeHigh = smoothedKneeWidth * T(0.5f) + smoothedThreshold;
+
+        if (smoothedKneeWidth > T(0) && kneeLow < levelDb && levelDb < kneeHigh)
         {
-            slope = slope * ((levelDb - state.kneeLow) / state.kneeWidth * T(0.5f));
-            base = state.kneeLow;
+            slope = slope * ((levelDb - kneeLow) / smoothedKneeWidth * T(0.5f));
+            base = kneeLow;
         }
 
         const T targetReduction = -std::min(T(0), slope * (base - levelDb));

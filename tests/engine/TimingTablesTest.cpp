@@ -1,12 +1,14 @@
+#include "CompressorStereo.h"
 #include "EngineTestSupport.h"
 
 namespace
 {
 
 /** Measures the gain follower's times through the whole engine. The detector hears a constant
-    side-chain level inside the soft knee of Ratio20, whose bounds follow the threshold at once:
-    moving the threshold so that the level enters or leaves the knee steps the target gain
-    reduction in one sample, and the follower alone shapes what comes out. */
+    side-chain level: a threshold far above it leaves it uncompressed, a lower one puts it inside
+    the soft knee of Ratio20. The curve follows the smoothed threshold, so each step of the
+    threshold also puts its smoother at the new value: the target gain reduction then steps in one
+    sample, and the follower alone shapes what comes out. */
 template <typename T>
 struct FollowerProbe
 {
@@ -16,13 +18,13 @@ struct FollowerProbe
     static constexpr T thresholdOutside = T(40); // knee 22..58 dB: no reduction
     static constexpr T thresholdInside = T(-20); // knee -38..-2 dB: 4.275 dB of reduction
 
-    Vca engine;
+    Wendrake::CompressorStereo<T> engine;
 
     FollowerProbe()
     {
         engine.setHpfFrequency(Vca::Hz30);
         engine.setRatio(Vca::Ratio20);
-        engine.setSideChain(true);
+        engine.sideChain = true;
         engine.setThreshold(thresholdOutside);
         engine.init(rate);
     }
@@ -32,7 +34,7 @@ struct FollowerProbe
         for (int i = 0; i < frames; ++i)
         {
             T left = T(0.5), right = T(0.5);
-            engine.processStereo(left, right, sideChainLevel);
+            engine.process(left, right, sideChainLevel);
         }
     }
 
@@ -40,10 +42,13 @@ struct FollowerProbe
     int framesToCover99Percent(T newThreshold, T from, T to)
     {
         engine.setThreshold(newThreshold);
+        engine.thresholdSmoother =
+            Wendrake::Smoother<T>(T(20), T(Wendrake::logConstant99Percent), newThreshold, T(rate));
+
         for (int frames = 1; frames < 10 * int(rate); ++frames)
         {
             run(1);
-            const T reduction = -engine.getGainReduction();
+            const T reduction = -engine.gainReduction;
             if (std::abs(reduction - to) <= T(0.01) * std::abs(to - from))
                 return frames;
         }
@@ -92,7 +97,7 @@ TYPED_TEST(TimingTablesTest, EveryAttackAndReleaseRowHasItsTime)
                     1.0 + attackFrames * 0.002);
 
         probe.run(int(Probe::rate) / 5);
-        ASSERT_NEAR(-probe.engine.getGainReduction(), fullReduction, 1e-3);
+        ASSERT_NEAR(-probe.engine.gainReduction, fullReduction, 1e-3);
 
         const double releaseFrames = row.releaseMs * 48.0;
         EXPECT_NEAR(probe.framesToCover99Percent(Probe::thresholdOutside, fullReduction, T(0)), releaseFrames,

@@ -72,34 +72,54 @@ TYPED_TEST(VcaTest, GainComputerMeetsItsWorkedValues)
     {
         SCOPED_TRACE(c.name);
         Vca engine;
-        engine.setRatio(c.ratio);
-        engine.setThreshold(T(c.thresholdDb));
         engine.setMakeUp(T(3));
-
         const T amplitude = T(gainOf(c.levelDb));
-        T left = amplitude, right = amplitude;
-        EngineTest::runConstant(engine, left, right, T(0), oneSecond);
 
-        EXPECT_NEAR(engine.getGainReduction(), -c.reductionDb, 2e-3);
-        const double expected = double(amplitude) * gainOf(-c.reductionDb) * gainOf(3);
-        EXPECT_NEAR(left, expected, expected * 3e-4 + 1e-30);
-        EXPECT_EQ(right, left);
+        // The curve at rest is the same whether the engine starts at the setting or arrives at it
+        // from another ratio and threshold, over which its knee and straight line have moved.
+        for (const bool arrives : {false, true})
+        {
+            SCOPED_TRACE(arrives ? "arriving from another setting" : "starting at the setting");
+            T left = amplitude, right = amplitude;
+
+            if (arrives)
+            {
+                engine.setRatio(typename Vca::RatioType((c.ratio + 2) % 4));
+                engine.setThreshold(T(c.thresholdDb + 12));
+                EngineTest::runConstant(engine, left, right, T(0), oneSecond / 4);
+                left = right = amplitude;
+            }
+
+            engine.setRatio(c.ratio);
+            engine.setThreshold(T(c.thresholdDb));
+            EngineTest::runConstant(engine, left, right, T(0), oneSecond);
+
+            EXPECT_NEAR(engine.getGainReduction(), -c.reductionDb, 2e-3);
+            const double expected = double(amplitude) * gainOf(-c.reductionDb) * gainOf(3);
+            EXPECT_NEAR(left, expected, expected * 3e-4 + 1e-30);
+            EXPECT_EQ(right, left);
+        }
     }
 }
 
-TYPED_TEST(VcaTest, ThresholdMovesTheKneeAtOnceAndTheLineOver20Ms)
+TYPED_TEST(VcaTest, ThresholdMovesTheWholeCurveOver20Ms)
 {
     using T = TypeParam;
     using Vca = typename TestFixture::Vca;
     auto& engine = this->engine;
 
-    // Knee: a level of -30 dB sits below the knee until the threshold moves to it.
+    // Knee: a level of -30 dB sits below the knee (-26 .. -14 dB) and enters it as the knee moves
+    // with the smoothed threshold: after 20 ms the threshold has gone 99 % of its way, to -29.9 dB.
     engine.setRatio(Vca::Ratio4);
     engine.setThreshold(T(-20));
     this->settle(T(gainOf(-30)));
     EXPECT_EQ(engine.getGainReduction(), T(0));
     engine.setThreshold(T(-30));
     this->settle(T(gainOf(-30)), 1);
+    EXPECT_EQ(engine.getGainReduction(), T(0));
+    this->settle(T(gainOf(-30)), 881);
+    EXPECT_NEAR(engine.getGainReduction(), -0.75 * 5.9 * 5.9 / 24.0, 0.01);
+    this->settle(T(gainOf(-30)));
     EXPECT_NEAR(engine.getGainReduction(), -1.125, 2e-3);
 
     // Straight line: a hard knee at -10 dB follows the smoothed threshold.
@@ -112,6 +132,25 @@ TYPED_TEST(VcaTest, ThresholdMovesTheKneeAtOnceAndTheLineOver20Ms)
     EXPECT_GT(engine.getGainReduction(), -5.1);
     this->settle(T(gainOf(-10)), 881);
     EXPECT_NEAR(engine.getGainReduction(), -9.95, 0.02);
+}
+
+TYPED_TEST(VcaTest, RatioStepWidensTheKneeOver20Ms)
+{
+    using T = TypeParam;
+    using Vca = typename TestFixture::Vca;
+    auto& engine = this->engine;
+
+    // A level 1 dB below the threshold: no reduction at the hard knee of 2:1, 0.78 dB inside the
+    // 12 dB knee of 4:1 (-26 .. -14 dB), which opens from no width as the slope moves to 0.75.
+    engine.setRatio(Vca::Ratio2);
+    engine.setThreshold(T(-20));
+    this->settle(T(gainOf(-21)));
+    EXPECT_EQ(engine.getGainReduction(), T(0));
+    engine.setRatio(Vca::Ratio4);
+    this->settle(T(gainOf(-21)), 1);
+    EXPECT_GT(engine.getGainReduction(), -0.01);
+    this->settle(T(gainOf(-21)));
+    EXPECT_NEAR(engine.getGainReduction(), -0.75 * 25.0 / 24.0, 2e-3);
 }
 
 TYPED_TEST(VcaTest, OnlyHz20RunsTheHighPass)
