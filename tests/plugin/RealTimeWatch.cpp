@@ -7,14 +7,17 @@
 #include <cstddef>
 #include <dlfcn.h>
 
-extern "C"
-{
-    void* __libc_malloc(std::size_t);
-    void* __libc_calloc(std::size_t, std::size_t);
-    void* __libc_realloc(void*, std::size_t);
-    void* __libc_memalign(std::size_t, std::size_t);
-    void __libc_free(void*);
-}
+// Under AddressSanitizer or ThreadSanitizer the allocator and the mutex functions are the
+// sanitizer's: replacing malloc would hand the sanitizer's blocks to the C library's free, and
+// skipping its mutex interceptor would hide locks from it. There the watch counts allocations
+// through the sanitizer's allocation hooks and passes locks on to its interceptor.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define REAL_TIME_WATCH_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define REAL_TIME_WATCH_UNDER_SANITIZER 1
+#endif
+#endif
 
 namespace
 {
@@ -25,6 +28,12 @@ inline void noteAllocatorCall() noexcept
 {
     if (watching)
         ++counts.allocatorCalls;
+}
+
+inline void noteMutexLock() noexcept
+{
+    if (watching)
+        ++counts.mutexLocks;
 }
 } // namespace
 
@@ -42,6 +51,50 @@ Counts end() noexcept
     return counts;
 }
 } // namespace RealTimeWatch
+
+#ifdef REAL_TIME_WATCH_UNDER_SANITIZER
+
+extern "C"
+{
+    int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                  void (*onRelease)(const volatile void*));
+    int __interceptor_pthread_mutex_lock(void* mutex);
+}
+
+namespace
+{
+void onAllocation(const volatile void*, std::size_t) noexcept
+{
+    noteAllocatorCall();
+}
+
+void onRelease(const volatile void* pointer) noexcept
+{
+    if (pointer != nullptr)
+        noteAllocatorCall();
+}
+
+// Before main, so that every allocation of the tests passes the hooks.
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
+} // namespace
+
+extern "C" int pthread_mutex_lock(void* mutex)
+{
+    noteMutexLock();
+    return __interceptor_pthread_mutex_lock(mutex);
+}
+
+#else
+
+extern "C"
+{
+    void* __libc_malloc(std::size_t);
+    void* __libc_calloc(std::size_t, std::size_t);
+    void* __libc_realloc(void*, std::size_t);
+    void* __libc_memalign(std::size_t, std::size_t);
+    void __libc_free(void*);
+}
 
 extern "C"
 {
@@ -99,8 +152,9 @@ extern "C"
         if (realLock == nullptr)
             realLock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
 
-        if (watching)
-            ++counts.mutexLocks;
+        noteMutexLock();
         return realLock(mutex);
     }
 }
+
+#endif

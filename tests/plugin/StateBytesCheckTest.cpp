@@ -127,7 +127,16 @@ TEST(StateBytesCheck, AcceptsWhatTheFrameworkWrites)
 
     const auto everything = bytesOf(treeWithEveryValueKind());
     EXPECT_TRUE(accepted(everything));
-    EXPECT_TRUE(treeOf(everything).isEquivalentTo(treeWithEveryValueKind()));
+    // The framework's comparison of two empty binary values passes a null pointer to memcmp, so
+    // that property is compared by hand and the rest by the framework.
+    auto readBack = treeOf(everything);
+    auto written = treeWithEveryValueKind();
+    const auto* emptyBinary = readBack["empty binary"].getBinaryData();
+    ASSERT_NE(emptyBinary, nullptr);
+    EXPECT_EQ(emptyBinary->getSize(), 0u);
+    readBack.removeProperty("empty binary", nullptr);
+    written.removeProperty("empty binary", nullptr);
+    EXPECT_TRUE(readBack.isEquivalentTo(written));
 }
 
 TEST(StateBytesCheck, AcceptsRandomTreesTheFrameworkWrites)
