@@ -569,13 +569,10 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 
     if (stages.transX)
     {
-        for (int i = 0; i < numFrames; ++i)
-        {
-            if (stereo)
-                right[i] = transXSaturate(right[i]);
+        transXSaturate(left, numFrames);
 
-            left[i] = transXSaturate(left[i]);
-        }
+        if (stereo)
+            transXSaturate(right, numFrames);
     }
 
     if (k > 0)
