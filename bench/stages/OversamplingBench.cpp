@@ -151,5 +151,3 @@ BENCHMARK(Framework_Main)->DenseRange(1, 3)->ArgName("stages");
 BENCHMARK(Ours_Main)->DenseRange(1, 3)->ArgName("stages");
 BENCHMARK(Framework_MainDrySideChain)->DenseRange(1, 3)->ArgName("stages");
 BENCHMARK(Ours_MainDrySideChain)->DenseRange(1, 3)->ArgName("stages");
-
-BENCHMARK_MAIN();
