@@ -21,7 +21,7 @@ TEST(ChainReference, ProcessorRunsTheChainOfItsModel)
     settings.freqStep = 4;
     settings.autoGain = settings.sideChain = settings.transX = true;
 
-    for (const int os : {0, 2})
+    for (const int os : {0, 2, 3})
     {
         SCOPED_TRACE(testing::Message() << "os " << os);
         CorvathAudioProcessor processor;
