@@ -249,8 +249,9 @@ inline void writeBase(const PairJob& job, Float4 base, int i) noexcept
 }
 
 //==============================================================================
-// One pair: each base-rate sample goes through all stages at once, every stage's state in
-// registers for the whole block; the stages' chains overlap in the processor.
+// One pair: each base-rate sample goes through all stages at once, every stage's state held in
+// local variables (in registers, as far as they go) for the whole block; the stages' chains
+// overlap in the processor.
 
 template <int NumStages>
 void upsampleOnePair(const PairJob& job, int numSamples) noexcept

@@ -9,9 +9,10 @@
 
     Each pair of channels runs as one four-lane vector: left and right, each through the direct
     and the delayed allpass branch of a stage. Alone, a pair goes through all stages of the
-    cascade one base-rate sample at a time, with the filters' state in registers for the whole
-    block; several pairs (several signals run together) go through one stage after the other over
-    short slices, their state in registers over a slice. Only the final rate is kept in memory.
+    cascade one base-rate sample at a time, with the filters' state in local variables (in
+    registers, as far as they go) for the whole block; several pairs (several signals run
+    together) go through one stage after the other over short slices, with that stage's state of
+    all of them in registers over a slice. Only the final rate is kept in memory.
     Between blocks it keeps the filters' state, and like the framework it sets every state value
     within 1e-8 of zero (and any NaN) to zero at the end of each block.
 
