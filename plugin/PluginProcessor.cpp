@@ -256,14 +256,20 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     // A host that announces no block size still gets buffers that can hold one sample.
     const int maxBlockSize = juce::jmax(1, maximumExpectedSamplesPerBlock);
 
+    // The chain runs in slices of at most this many samples.
+    const int maxSliceSize = juce::jmin(maxBlockSize, maxSliceLength);
+
     for (auto* set : {&mainOversamplers, &sideChainOversamplers, &dryOversamplers})
     {
+        // The side chain's oversamplers only ever take the left channel.
+        const auto channels = static_cast<size_t>(set == &sideChainOversamplers ? 1 : numChannels);
+
         for (size_t i = 0; i < set->size(); ++i)
         {
             (*set)[i] = std::make_unique<juce::dsp::Oversampling<float>>(
-                static_cast<size_t>(numChannels), i + 1,
-                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-            (*set)[i]->initProcessing(static_cast<size_t>(maxBlockSize) << (i + 1));
+                channels, i + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+            // The framework multiplies the base-rate block size it is given by the factor itself.
+            (*set)[i]->initProcessing(static_cast<size_t>(maxSliceSize));
         }
     }
 
@@ -294,11 +300,11 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     }
 
     // The copies live at their full size from here on, so no block ever allocates.
-    dryBuffer.setSize(numChannels, maxBlockSize);
+    dryBuffer.setSize(numChannels, maxSliceSize);
     dryHistory.setSize(numChannels, juce::jmin(maxBlockSize, dryHistoryLength));
     dryHistory.clear();
     dryHistoryEnd = 0;
-    sideChainBuffer.setSize(numChannels, maxBlockSize);
+    sideChainBuffer.setSize(1, maxSliceSize); // the detector hears only the left input
 
     preparedSampleRate = sampleRate;
     liftFlatSamples = liftSettlingSamples(); // the filters were just cleared: they rest
@@ -569,13 +575,10 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 
     if (stages.transX)
     {
-        for (int i = 0; i < numFrames; ++i)
-        {
-            if (stereo)
-                right[i] = transXSaturate(right[i]);
+        transXSaturate(left, numFrames);
 
-            left[i] = transXSaturate(left[i]);
-        }
+        if (stereo)
+            transXSaturate(right, numFrames);
     }
 
     if (k > 0)

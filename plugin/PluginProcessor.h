@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FastLadderFilter.h"
+
 #include <Wendrake/Vca.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,7 +56,7 @@ public:
     Wendrake::Compressor::Vca<float> compressor;
     juce::StringArray oversamplingChoices{"off", "2x", "4x", "8x"};
     std::array<juce::dsp::IIR::Filter<float>, 2> liftFilters;
-    juce::dsp::LadderFilter<float> sideChainFilter;
+    FastLadderFilter sideChainFilter; // the framework's ladder filter, computed faster
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterTree;
     std::unique_ptr<ProcessorPresetManager> presetManager;

@@ -1,9 +1,12 @@
 // CPU cost of Tessaryl beside four Debian LV2 compressors, every one hosted in this one process
-// through JUCE's hosting as a DAW hosts it: the built VST3 and LV2 at each "os" factor, and the
-// installed peers. Every row gets the same stereo pink noise at -12 dBFS peak, 48 kHz, in blocks
-// of 512, with settings that make it compress. Rounds interleave the rows, so that a change in
-// the machine's load falls on all of them alike; each round times each row's processing loop in
-// the thread's own CPU time. scripts/bench-peers installs the peers and runs this on one core.
+// through JUCE's hosting as a DAW hosts it: the built VST3 and LV2 at each "os" factor, the VST3
+// with its features engaged (side chain, lift, dry share, automatic release, all of them) at "os"
+// off and 8x, and the installed peers, alone and with the features of their own that match
+// (a side-chain filter, a dry/wet mix). Every row gets the same stereo pink noise at -12 dBFS
+// peak, 48 kHz, in blocks of 512, with settings that make it compress. Rounds interleave the
+// rows, so that a change in the machine's load falls on all of them alike; each round times each
+// row's processing loop in the thread's own CPU time. scripts/bench-peers installs the peers and
+// runs this on one core.
 //
 // Options: --rounds=N (default 25), --seconds=S of audio per row and round (default 1).
 
@@ -42,6 +45,29 @@ constexpr float tessarylThresholdControl = 24.0f; // "knob3": a threshold of -24
 constexpr float tessarylRatioControl = 4.0f;      // "knob4": 20:1
 const char* const oversamplingNames[] = {"off", "2x", "4x", "8x"};
 
+/** Tessaryl's features, each engaged alone and then all together, beside its base settings. */
+struct FeatureSetting
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> parameters; // ID and real value
+};
+
+const FeatureSetting sideChainOn{"side chain", {{"sideChain power", 1.0f}}};
+const FeatureSetting liftOn{"lift 1.5", {{"knob9", 1.5f}}};
+const FeatureSetting dryHalf{"dry 50 %", {{"knob1", 50.0f}}};
+const FeatureSetting autoRelease{"auto release", {{"knob6", 6.0f}}};
+const FeatureSetting everything{"everything on",
+                                {{"sideChain power", 1.0f},
+                                 {"knob9", 1.5f},
+                                 {"knob1", 50.0f},
+                                 {"knob6", 6.0f},
+                                 {"transX power", 1.0f},
+                                 {"AutoGain power", 1.0f}}};
+const FeatureSetting* const featureSettings[] = {&sideChainOn, &liftOn, &dryHalf, &autoRelease, &everything};
+
+/** The "os" indices the feature rows run at: off and 8x. */
+constexpr int featureOversampling[] = {0, 3};
+
 struct Options
 {
     int rounds = 25;
@@ -53,6 +79,11 @@ struct Row
 {
     std::string name;
     bool isPeer = false;
+    /** A peer with its features engaged. */
+    bool hasPeerFeatures = false;
+    /** A peer row that counts among the peers with features: the peer with its features
+        engaged, or alone when it has none. */
+    bool isFeaturedPeer = false;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioBuffer<float> audio; // one round's audio, processed in place
     juce::MidiBuffer midi;
@@ -137,7 +168,13 @@ bool setPort(juce::AudioPluginInstance& plugin, const PortSetting& setting)
 
         if (hosted != nullptr && hosted->getParameterID() == juce::String("sym:") + setting.symbol)
         {
-            hosted->setValueNotifyingHost(hosted->getValueForText(juce::String(setting.value, 7)));
+            // A port with named choices takes the name of one.
+            if (setting.label != nullptr && !hosted->getAllValueStrings().contains(setting.label))
+                return false;
+
+            const auto text =
+                setting.label != nullptr ? juce::String(setting.label) : juce::String(setting.value, 7);
+            hosted->setValueNotifyingHost(hosted->getValueForText(text));
             return true;
         }
     }
@@ -154,48 +191,74 @@ std::vector<Row> loadRows(host::PluginHost& pluginHost, int framesPerRound,
     // Peers first: loading the built LV2 points JUCE's LV2 host at the build folder.
     for (const auto& peer : peerPlugins())
     {
-        Row row;
-        row.name = peer.name;
-        row.isPeer = true;
-        juce::String error;
-        row.plugin = pluginHost.loadInstalledLv2(peer.uri, error);
-
-        if (row.plugin != nullptr && prepareStereo(*row.plugin, framesPerRound, row.audio, error))
+        for (const bool withFeatures : {false, true})
         {
-            // After preparation: JUCE's LV2 host starts a new plug-in instance there.
-            for (const auto& setting : peer.settings)
-                if (!setPort(*row.plugin, setting))
-                    error = juce::String("has no control port ") + setting.symbol;
-        }
+            if (withFeatures && peer.features.empty())
+                continue;
 
-        if (error.isNotEmpty())
-            failures.push_back(row.name + " (" + peer.package + "): " + error.toStdString());
-        else
-            rows.push_back(std::move(row));
-    }
-
-    for (const auto format : {host::Format::vst3, host::Format::lv2})
-    {
-        for (int k = 0; k < 4; ++k)
-        {
             Row row;
-            row.name = "Tessaryl " + host::formatName(format) + ", os " + oversamplingNames[k];
+            row.name = std::string(peer.name) + (withFeatures ? " + features" : "");
+            row.isPeer = true;
+            row.hasPeerFeatures = withFeatures;
+            row.isFeaturedPeer = withFeatures || peer.features.empty();
             juce::String error;
-            row.plugin = pluginHost.load(format, error);
+            row.plugin = pluginHost.loadInstalledLv2(peer.uri, error);
 
             if (row.plugin != nullptr && prepareStereo(*row.plugin, framesPerRound, row.audio, error))
             {
-                host::setParameter(*row.plugin, format, "knob3", tessarylThresholdControl);
-                host::setParameter(*row.plugin, format, "knob4", tessarylRatioControl);
-                host::setParameter(*row.plugin, format, "os", (float)k);
+                auto settings = peer.settings;
+
+                if (withFeatures)
+                    settings.insert(settings.end(), peer.features.begin(), peer.features.end());
+
+                // After preparation: JUCE's LV2 host starts a new plug-in instance there.
+                for (const auto& setting : settings)
+                    if (!setPort(*row.plugin, setting))
+                        error = juce::String("has no control port ") + setting.symbol;
             }
 
             if (error.isNotEmpty())
-                failures.push_back(row.name + ": " + error.toStdString());
+                failures.push_back(row.name + " (" + peer.package + "): " + error.toStdString());
             else
                 rows.push_back(std::move(row));
         }
     }
+
+    const auto addTessaryl = [&](host::Format format, int k, const FeatureSetting* feature)
+    {
+        Row row;
+        row.name = "Tessaryl " + host::formatName(format) + ", os " + oversamplingNames[k];
+
+        if (feature != nullptr)
+            row.name += std::string(", ") + feature->name;
+
+        juce::String error;
+        row.plugin = pluginHost.load(format, error);
+
+        if (row.plugin != nullptr && prepareStereo(*row.plugin, framesPerRound, row.audio, error))
+        {
+            host::setParameter(*row.plugin, format, "knob3", tessarylThresholdControl);
+            host::setParameter(*row.plugin, format, "knob4", tessarylRatioControl);
+            host::setParameter(*row.plugin, format, "os", (float)k);
+
+            if (feature != nullptr)
+                for (const auto& [id, value] : feature->parameters)
+                    host::setParameter(*row.plugin, format, id, value);
+        }
+
+        if (error.isNotEmpty())
+            failures.push_back(row.name + ": " + error.toStdString());
+        else
+            rows.push_back(std::move(row));
+    };
+
+    for (const auto format : {host::Format::vst3, host::Format::lv2})
+        for (int k = 0; k < 4; ++k)
+            addTessaryl(format, k, nullptr);
+
+    for (const int k : featureOversampling)
+        for (const auto* feature : featureSettings)
+            addTessaryl(host::Format::vst3, k, feature);
 
     return rows;
 }
@@ -233,48 +296,88 @@ void printConditions(const Options& options, int framesPerRound)
                 CPU_COUNT(&allowed));
     std::printf("load average at start: %s\n\n", loadAverage().c_str());
 
+    const auto printSettings = [](const std::vector<PortSetting>& settings)
+    {
+        for (const auto& setting : settings)
+        {
+            if (setting.label != nullptr)
+                std::printf(" %s = \"%s\" [%s];", setting.symbol, setting.label, setting.meaning);
+            else
+                std::printf(" %s = %g [%s];", setting.symbol, (double)setting.value, setting.meaning);
+        }
+    };
+
     std::printf("settings:\n");
     for (const auto& peer : peerPlugins())
     {
         std::printf("  %s (%s, %s):", peer.name, peer.package, peer.uri);
-        for (const auto& setting : peer.settings)
-            std::printf(" %s = %g [%s];", setting.symbol, (double)setting.value, setting.meaning);
+        printSettings(peer.settings);
         std::printf(" the rest at defaults\n");
+
+        if (!peer.features.empty())
+        {
+            std::printf("  %s + features: as above, and", peer.name);
+            printSettings(peer.features);
+            std::printf("\n");
+        }
     }
     std::printf("  Tessaryl: knob3 = %g [threshold -24 dB]; knob4 = %g [ratio 20:1]; os as named; the rest "
-                "at defaults\n\n",
+                "at defaults\n",
                 (double)tessarylThresholdControl, (double)tessarylRatioControl);
+
+    for (const auto* feature : featureSettings)
+    {
+        std::printf("  Tessaryl, %s: as above, and", feature->name);
+        for (const auto& [id, value] : feature->parameters)
+            std::printf(" %s = %g;", id, (double)value);
+        std::printf("\n");
+    }
+
+    std::printf("  (knob1: dry share in %%; knob6 = 6: automatic release; knob9: lift factor; the power "
+                "switches at 1 are on)\n\n");
 }
 
 void printResults(const std::vector<Row>& rows)
 {
-    std::vector<double> peerMedians;
+    // The peers alone (their base rows), and the peers with their features engaged.
+    std::vector<double> peerMedians, featuredPeerMedians;
 
     for (const auto& row : rows)
-        if (row.isPeer)
+    {
+        if (row.isPeer && !row.hasPeerFeatures)
             peerMedians.push_back(spreadOf(row.nanosecondsPerFrame).median);
+
+        if (row.isFeaturedPeer)
+            featuredPeerMedians.push_back(spreadOf(row.nanosecondsPerFrame).median);
+    }
 
     const auto fastestPeer = peerMedians.empty() ? 0.0 : spreadOf(peerMedians).lowest;
     const auto medianPeer = peerMedians.empty() ? 0.0 : spreadOf(peerMedians).median;
+    const auto medianFeaturedPeer = featuredPeerMedians.empty() ? 0.0 : spreadOf(featuredPeerMedians).median;
+    const auto ratio = [](double value, double reference)
+    { return reference > 0.0 ? value / reference : 0.0; };
 
-    std::printf("%-26s %10s %17s %8s %8s %7s %8s %8s %8s\n", "", "ns/frame", "range", "x", "x", "latency",
-                "gain", "gain", "compr-");
-    std::printf("%-26s %10s %17s %8s %8s %7s %8s %8s %8s\n", "row", "median", "ns/frame", "fastest", "median",
-                "samples", "loud dB", "quiet dB", "ession dB");
+    std::printf("%-40s %9s %15s %7s %7s %7s %7s %8s %8s %8s\n", "", "ns/frame", "range", "x", "x", "x",
+                "latency", "gain", "gain", "compr-");
+    std::printf("%-40s %9s %15s %7s %7s %7s %7s %8s %8s %8s\n", "row", "median", "ns/frame", "fastest",
+                "median", "med.+f", "samples", "loud dB", "quiet dB", "ession dB");
 
     for (const auto& row : rows)
     {
         const auto spread = spreadOf(row.nanosecondsPerFrame);
         const auto range = juce::String(spread.lowest, 1) + " - " + juce::String(spread.highest, 1);
-        std::printf("%-26s %10.1f %17s %8.2f %8.2f %7d %8.2f %8.2f %8.2f%s\n", row.name.c_str(),
-                    spread.median, range.toRawUTF8(), fastestPeer > 0.0 ? spread.median / fastestPeer : 0.0,
-                    medianPeer > 0.0 ? spread.median / medianPeer : 0.0, row.plugin->getLatencySamples(),
-                    row.loudGainDecibels(), row.quietGainDecibels, row.compressionDecibels(),
+        std::printf("%-40s %9.1f %15s %7.2f %7.2f %7.2f %7d %8.2f %8.2f %8.2f%s\n", row.name.c_str(),
+                    spread.median, range.toRawUTF8(), ratio(spread.median, fastestPeer),
+                    ratio(spread.median, medianPeer), ratio(spread.median, medianFeaturedPeer),
+                    row.plugin->getLatencySamples(), row.loudGainDecibels(), row.quietGainDecibels,
+                    row.compressionDecibels(),
                     row.compressionDecibels() < leastCompressionDecibels ? "  NOT COMPRESSING" : "");
     }
 
     std::printf("\nx fastest, x median: the row's median over the fastest peer's and over the median of the "
-                "peers' medians\n");
+                "peers' medians (the peers alone);\n"
+                "x med.+f: over the median of the peers with their features engaged (a peer without such "
+                "features counts alone)\n");
     std::printf(
         "gain loud: output over input level in the timed rounds; gain quiet: the same with the signal %.0f "
         "dB lower;\n"

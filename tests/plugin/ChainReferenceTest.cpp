@@ -21,7 +21,7 @@ TEST(ChainReference, ProcessorRunsTheChainOfItsModel)
     settings.freqStep = 4;
     settings.autoGain = settings.sideChain = settings.transX = true;
 
-    for (const int os : {0, 2})
+    for (const int os : {0, 2, 3})
     {
         SCOPED_TRACE(testing::Message() << "os " << os);
         CorvathAudioProcessor processor;
@@ -47,7 +47,11 @@ TEST(ChainReference, ProcessorRunsTheChainOfItsModel)
         ChainModel model(settings, os);
         const float largestDifference = largestRelativeDifference(out, model.render(input));
         // Float rounding in a different order of operations; a wrong step row, a filter left
-        // out or a stage in the wrong place differs by percents.
-        EXPECT_LT(largestDifference, 2e-4f);
+        // out or a stage in the wrong place differs by percents. The lift, a single-precision
+        // peak filter at 100 Hz, turns a change in the last place of its input into changes of
+        // up to about 2.5e-4 of its output (its own rounding noise, which then falls
+        // differently): the saturation's arctangent, within 2 units in the last place of the
+        // model's std::atan, moves the output that much, and 3.5e-7 with the lift at rest.
+        EXPECT_LT(largestDifference, 5e-4f);
     }
 }

@@ -34,7 +34,11 @@ TEST(RealTime, BlocksLongerThanPreparedRunInSlicesWithTheSameResult)
     };
 
     // Host blocks 8 times the announced maximum; and a maximum so large that it is sliced too.
-    const Case cases[] = {{0, 256, 2048, 256}, {3, 256, 2048, 256}, {2, 64, 1000, 40}, {1, 8192, 8192, 4096}};
+    const Case cases[] = {{0, 256, 2048, 256},
+                          {3, 256, 2048, 256},
+                          {2, 64, 1000, 40},
+                          {1, 8192, 8192, 4096},
+                          {3, 8192, 8192, 4096}};
     const auto signal = [](int n, int ch)
     {
         return 0.7f * std::sin(0.031f * static_cast<float>(n)) +
