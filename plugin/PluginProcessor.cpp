@@ -8,7 +8,6 @@
 #include "StateBytesCheck.h"
 #include "TransXSaturation.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -610,19 +609,17 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 void CorvathAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream(destData, false);
-    auto state = parameterTree->state;
+
+    // The tree takes in parameter changes from a timer, up to half a second after them: the copy
+    // is brought up to date first, under the lock that the timer and a restore also take.
+    auto state = parameterTree->copyState();
 
     // A host may have set a parameter to NaN, which the tree then copied. The chain runs such a
     // parameter at its default, so that is what is saved.
-    if (std::any_of(state.begin(), state.end(), hasNaNValue))
-    {
-        state = state.createCopy();
-
-        for (auto child : state)
-            if (hasNaNValue(child))
-                child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())),
-                                  nullptr);
-    }
+    for (auto child : state)
+        if (hasNaNValue(child))
+            child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())),
+                              nullptr);
 
     state.writeToStream(stream);
 }
