@@ -6,6 +6,7 @@
 #include "ParameterIds.h"
 #include "ProcessorPresetManager.h"
 #include "StateBytesCheck.h"
+#include "SwitchParameter.h"
 #include "TransXSaturation.h"
 
 #include <cmath>
@@ -165,8 +166,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout CorvathAudioProcessor::gener
 
     const auto addSwitch = [&layout](const char* id, const char* nameAndLabel)
     {
-        layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 0}, nameAndLabel, false,
-                                                              BoolAttributes().withLabel(nameAndLabel)));
+        layout.add(std::make_unique<SwitchParameter>(juce::ParameterID{id, 0}, nameAndLabel, false,
+                                                     BoolAttributes().withLabel(nameAndLabel)));
     };
 
     addSwitch(ParameterIds::autoGain, "AutoGain Power");
@@ -646,6 +647,12 @@ void CorvathAudioProcessor::setStateInformation(const void* data, int sizeInByte
 
     keepParametersMissingFrom(tree);
     parameterTree->replaceState(tree);
+
+    // A host that set a switch to a number between off and on goes on showing that number until
+    // the switch is reported to it, and a restore that leaves the switch as it was reports nothing.
+    for (const auto* id : {ParameterIds::autoGain, ParameterIds::sideChain, ParameterIds::transX})
+        if (auto* parameter = parameterTree->getParameter(id))
+            parameter->sendValueChangedMessageToListeners(parameter->getValue());
 }
 
 float CorvathAudioProcessor::presentValue(const juce::String& parameterId) const
