@@ -40,7 +40,7 @@ constexpr int numFreqSteps = 5;
     on the stack, so a host's huge maximum block size must not become one huge slice. */
 constexpr int maxSliceLength = 4096;
 
-/** Input samples kept while the dry path rests, to take its oversamplers' filters up again:
+/** The latest input samples, kept to take the dry oversamplers' filters up again after a rest:
     their memory of older samples has died away to about a millionth by then. */
 constexpr int dryHistoryLength = 256;
 
@@ -295,7 +295,7 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
 
     // The copies live at their full size from here on, so no block ever allocates.
     dryBuffer.setSize(numChannels, maxBlockSize);
-    dryHistory.setSize(numChannels, juce::jmin(maxBlockSize, dryHistoryLength));
+    dryHistory.setSize(numChannels, dryHistoryLength);
     dryHistory.clear();
     dryHistoryEnd = 0;
     sideChainBuffer.setSize(numChannels, maxBlockSize);
@@ -319,17 +319,21 @@ void CorvathAudioProcessor::rememberDryInput(const juce::dsp::AudioBlock<float>&
     const int length = dryHistory.getNumSamples();
     const auto channels =
         juce::jmin(input.getNumChannels(), static_cast<size_t>(dryHistory.getNumChannels()));
-    const auto numSamples = input.getNumSamples();
 
-    // Only the latest samples are kept.
-    for (size_t i = numSamples - juce::jmin(numSamples, static_cast<size_t>(length)); i < numSamples; ++i)
+    // Only the latest samples are kept, in at most two stretches of the ring.
+    const int count = juce::jmin(static_cast<int>(input.getNumSamples()), length);
+    const auto first = input.getNumSamples() - static_cast<size_t>(count);
+    const int untilWrap = juce::jmin(count, length - dryHistoryEnd);
+
+    for (size_t channel = 0; channel < channels; ++channel)
     {
-        for (size_t channel = 0; channel < channels; ++channel)
-            dryHistory.setSample(static_cast<int>(channel), dryHistoryEnd,
-                                 input.getSample(static_cast<int>(channel), static_cast<int>(i)));
-
-        dryHistoryEnd = (dryHistoryEnd + 1) % length;
+        const float* source = input.getChannelPointer(channel) + first;
+        float* ring = dryHistory.getWritePointer(static_cast<int>(channel));
+        juce::FloatVectorOperations::copy(ring + dryHistoryEnd, source, untilWrap);
+        juce::FloatVectorOperations::copy(ring, source + untilWrap, count - untilWrap);
     }
+
+    dryHistoryEnd = (dryHistoryEnd + count) % length;
 }
 
 void CorvathAudioProcessor::restartDryPath(int k)
@@ -340,18 +344,26 @@ void CorvathAudioProcessor::restartDryPath(int k)
     if (k == 0)
         return;
 
-    // The oversamplers' filters take up the latest input again, so that the dry signal comes
-    // back as it would have sounded had they never stopped.
-    const int length = dryHistory.getNumSamples();
-
-    for (int channel = 0; channel < dryHistory.getNumChannels(); ++channel)
-        for (int i = 0; i < length; ++i)
-            dryBuffer.setSample(channel, i, dryHistory.getSample(channel, (dryHistoryEnd + i) % length));
-
-    auto history = juce::dsp::AudioBlock<float>(dryBuffer).getSubBlock(0, static_cast<size_t>(length));
+    // The oversamplers' filters take up the latest input again, oldest sample first, in pieces
+    // no longer than they were prepared for, so that the dry signal comes back as it would have
+    // sounded had they never stopped.
     auto& oversampler = *dryOversamplers[static_cast<size_t>(k - 1)];
-    oversampler.processSamplesUp(history);
-    oversampler.processSamplesDown(history);
+    const int length = dryHistory.getNumSamples();
+    const int pieceLength = juce::jmin(preparedBlockSize, maxSliceLength);
+
+    for (int replayed = 0; replayed < length;)
+    {
+        const int start = (dryHistoryEnd + replayed) % length;
+        const int count = juce::jmin(pieceLength, length - replayed, length - start);
+
+        for (int channel = 0; channel < dryHistory.getNumChannels(); ++channel)
+            dryBuffer.copyFrom(channel, 0, dryHistory, channel, start, count);
+
+        auto piece = juce::dsp::AudioBlock<float>(dryBuffer).getSubBlock(0, static_cast<size_t>(count));
+        oversampler.processSamplesUp(piece);
+        oversampler.processSamplesDown(piece);
+        replayed += count;
+    }
 }
 
 void CorvathAudioProcessor::applyOversampling(int k, double baseRate)
@@ -507,8 +519,9 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 
     auto main = slice;
 
-    if (!stages.dry)
-        rememberDryInput(main);
+    // Also while the dry path runs: a rest shorter than the history must find the samples
+    // before it there.
+    rememberDryInput(main);
 
     auto dry = juce::dsp::AudioBlock<float>(dryBuffer)
                    .getSubsetChannelBlock(0, numChannels)

@@ -1,0 +1,124 @@
+// The dry path rests while its share is 0 and the lift filters while the lift is flat; coming
+// back, or clearing, must sound as if they had never stopped. Each run is held to the same run
+// with the setting one step away, where nothing rests: a click stands out in the second
+// difference of the output.
+
+#include "ProcessorTestSupport.h"
+
+using namespace TestSupport;
+
+namespace
+{
+/** Feeds a processor consecutive blocks of a stereo sine, of any lengths, and keeps the left output. */
+class SineFeed
+{
+public:
+    SineFeed(CorvathAudioProcessor& processorToFeed, double rate, double frequency, float amplitude)
+        : processor(processorToFeed), step(2.0 * juce::MathConstants<double>::pi * frequency / rate),
+          level(amplitude)
+    {
+    }
+
+    void play(int numSamples)
+    {
+        buffer.setSize(2, numSamples, false, false, true);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto sample =
+                level * static_cast<float>(std::sin(step * static_cast<double>(position + i)));
+            buffer.setSample(0, i, sample);
+            buffer.setSample(1, i, sample);
+        }
+
+        processor.processBlock(buffer, midi);
+        left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + numSamples);
+        position += numSamples;
+    }
+
+    void playBlocks(int numBlocks, int samplesPerBlock)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+            play(samplesPerBlock);
+    }
+
+    int position = 0;
+    std::vector<float> left;
+
+private:
+    CorvathAudioProcessor& processor;
+    double step;
+    float level;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
+float largestSecondDifference(const std::vector<float>& samples, int start, int end)
+{
+    float largest = 0.0f;
+    for (int n = std::max(2, start); n < std::min(end, static_cast<int>(samples.size())); ++n)
+        largest = std::max(
+            largest, std::abs(samples[size_t(n)] - 2.0f * samples[size_t(n - 1)] + samples[size_t(n - 2)]));
+    return largest;
+}
+
+constexpr int smallBlock = 32;
+constexpr int rampBlocks = 960 / smallBlock; // the gain stages' 20 ms at 48 kHz
+
+/** Blocks of 32 samples of a tone through a processor at the given oversampling: the dry share at
+    `zero` for a long while, then at 100 %, back to `zero` until its ramp has ended, one block
+    of `rest` samples, and back to 100 %, where `returnsAt` is. Returns the left output. */
+std::vector<float> dryShareReturning(int preparedBlockSize, int os, int rest, float zero, int& returnsAt)
+{
+    CorvathAudioProcessor processor;
+    set(processor, "os", static_cast<float>(os));
+    set(processor, "knob1", zero);
+    processor.prepareToPlay(sampleRate, preparedBlockSize);
+    SineFeed feed(processor, sampleRate, 110.0, 0.5f);
+
+    feed.playBlocks(40, smallBlock);
+    set(processor, "knob1", 100.0f);
+    feed.playBlocks(2 * rampBlocks, smallBlock);
+    set(processor, "knob1", zero);
+    feed.playBlocks(rampBlocks, smallBlock);
+    feed.play(rest);
+    set(processor, "knob1", 100.0f);
+    returnsAt = feed.position;
+    feed.playBlocks(2 * rampBlocks, smallBlock);
+    return feed.left;
+}
+} // namespace
+
+// The dry share goes from 100 % to 0 and, after a rest of a few samples, back to 100 %. Its
+// oversamplers stopped for the rest and are taken up again; what they put out must be what they
+// would have put out had they run on: as in the same run with the smallest share above 0 in
+// place of 0, which never rests.
+TEST(Rest, TheDryShareComesBackAfterAShortRestAsIfItHadNeverStopped)
+{
+    // Prepared for blocks of 32, the history that takes the oversamplers up again is replayed in
+    // several pieces.
+    for (const int prepared : {smallBlock, blockSize})
+    {
+        for (const int os : {1, 2, 3})
+        {
+            for (const int rest : {0, 1, 4, 16})
+            {
+                SCOPED_TRACE(testing::Message() << "prepared for " << prepared << ", os " << os
+                                                << ", rest of " << rest << " samples");
+                int returnsAt = 0;
+                const auto resting = dryShareReturning(prepared, os, rest, 0.0f, returnsAt);
+                const auto neverResting = dryShareReturning(prepared, os, rest, 0.0001f, returnsAt);
+
+                const int from = returnsAt - smallBlock, to = returnsAt + 2 * rampBlocks * smallBlock;
+                EXPECT_LE(largestSecondDifference(resting, from, to),
+                          1.5f * largestSecondDifference(neverResting, from, to));
+
+                float largestDifference = 0.0f;
+                for (int n = from; n < to; ++n)
+                    largestDifference =
+                        std::max(largestDifference, std::abs(resting[size_t(n)] - neverResting[size_t(n)]));
+                EXPECT_LT(largestDifference, 1.0e-5f) << "the runs differ by more than -100 dBFS";
+            }
+        }
+    }
+}
