@@ -466,10 +466,12 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     for (auto& filter : liftFilters)
         *filter.coefficients = liftCoefficients;
 
-    // At a lift of exactly 1 the filter's coefficients are flat and, once the memory of earlier
-    // settings has died away, it passes every sample unchanged with its state at exactly 0: it
-    // is then cleared and rests until the lift moves again.
-    if (lift != 1.0f)
+    // At a lift of exactly 1 the filter's coefficients are flat: it passes the signal unchanged
+    // and adds only what it still holds of earlier settings, which dies away on its own. Once
+    // that has died away it is cleared and rests until the lift moves again.
+    const bool liftFlat = lift == 1.0f;
+
+    if (!liftFlat)
         liftFlatSamples = 0;
 
     const bool liftRuns = liftFlatSamples < liftSettlingSamples();
@@ -493,11 +495,11 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         {
             const int length = juce::jmin(sliceLength, numSamples - start);
             processSlice(block.getSubBlock(static_cast<size_t>(start), static_cast<size_t>(length)), k,
-                         {sideChainOn, transXOn, liftRuns, dryRuns, row.sideChainGain});
+                         {sideChainOn, transXOn, liftRuns, liftFlat, dryRuns, row.sideChainGain});
         }
     }
 
-    if (lift == 1.0f && liftRuns)
+    if (liftFlat && liftRuns)
     {
         liftFlatSamples = juce::jmin(liftSettlingSamples(), liftFlatSamples + numSamples);
 
@@ -603,8 +605,25 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     {
         for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
         {
-            auto samples = main.getSingleChannelBlock(channel);
-            liftFilters[channel].process(juce::dsp::ProcessContextReplacing<float>(samples));
+            auto& filter = liftFilters[channel];
+
+            if (stages.liftFlat)
+            {
+                // Flat, the filter adds to the signal only what it still holds of earlier
+                // settings, which is what it gives when run on silence. Run on the signal itself
+                // it would round every sample into its state, where poles close to 1 (at high
+                // rates) build the rounding up into a signal of its own, about -72 dBFS under a
+                // loud 40 Hz tone at 384 kHz, that would stop with a step when it is cleared.
+                float* samples = main.getChannelPointer(channel);
+
+                for (size_t i = 0; i < numSamples; ++i)
+                    samples[i] += filter.processSample(0.0f);
+            }
+            else
+            {
+                auto samples = main.getSingleChannelBlock(channel);
+                filter.process(juce::dsp::ProcessContextReplacing<float>(samples));
+            }
         }
     }
 

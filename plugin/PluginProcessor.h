@@ -99,10 +99,11 @@ private:
     /** Clears the dry oversamplers and runs the remembered input through the one of factor k. */
     void restartDryPath(int k);
 
-    /** Which stages of the chain a block runs, and the side chain's level. */
+    /** Which stages of the chain a block runs, whether the lift is flat, and the side chain's
+        level. */
     struct SliceStages
     {
-        bool sideChain, transX, lift, dry;
+        bool sideChain, transX, lift, liftFlat, dry;
         float sideChainGain;
     };
 

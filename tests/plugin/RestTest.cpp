@@ -122,3 +122,36 @@ TEST(Rest, TheDryShareComesBackAfterAShortRestAsIfItHadNeverStopped)
         }
     }
 }
+
+// A lift back at exactly 1 leaves the filter flat; a second later it is cleared and rests. The
+// clear must not be heard at any rate, however low the lift's frequency lies against the rate.
+TEST(Rest, TheLiftRestsWithoutAStepAtEveryRate)
+{
+    for (const double rate : {44100.0, 192000.0, 384000.0})
+    {
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        std::vector<float> outputs[2];
+        int flatFrom = 0;
+
+        // Run 0 goes back to exactly 1 and rests; run 1 stays one step above 1 and never rests.
+        for (int run = 0; run < 2; ++run)
+        {
+            CorvathAudioProcessor processor;
+            set(processor, "knob9", 1.5f); // at 40 Hz, Q 0.1: the slowest of the lift's filters
+            processor.prepareToPlay(rate, blockSize);
+            SineFeed feed(processor, rate, 40.0, 0.5f);
+
+            const int second = static_cast<int>(rate);
+            feed.playBlocks(second / 2 / blockSize, blockSize);
+            set(processor, "knob9", run == 0 ? 1.0f : 1.0001f);
+            flatFrom = feed.position;
+            feed.playBlocks(2 * second / blockSize, blockSize);
+            outputs[run] = feed.left;
+        }
+
+        // From when the change itself has died away until well after the clear.
+        const int from = flatFrom + static_cast<int>(rate / 2), to = flatFrom + static_cast<int>(1.5 * rate);
+        EXPECT_LE(largestSecondDifference(outputs[0], from, to),
+                  1.5f * largestSecondDifference(outputs[1], from, to));
+    }
+}
