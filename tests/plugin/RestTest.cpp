@@ -127,7 +127,7 @@ TEST(Rest, TheDryShareComesBackAfterAShortRestAsIfItHadNeverStopped)
 // clear must not be heard at any rate, however low the lift's frequency lies against the rate.
 TEST(Rest, TheLiftRestsWithoutAStepAtEveryRate)
 {
-    for (const double rate : {44100.0, 192000.0, 384000.0})
+    for (const double rate : {8000.0, 44100.0, 96000.0, 192000.0, 384000.0})
     {
         SCOPED_TRACE(testing::Message() << rate << " Hz");
         std::vector<float> outputs[2];
