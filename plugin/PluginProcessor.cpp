@@ -6,9 +6,9 @@
 #include "ParameterIds.h"
 #include "ProcessorPresetManager.h"
 #include "StateBytesCheck.h"
+#include "SwitchParameter.h"
 #include "TransXSaturation.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -40,7 +40,7 @@ constexpr int numFreqSteps = 5;
     on the stack, so a host's huge maximum block size must not become one huge slice. */
 constexpr int maxSliceLength = 4096;
 
-/** Input samples kept while the dry path rests, to take its oversamplers' filters up again:
+/** The latest input samples, kept to take the dry oversamplers' filters up again after a rest:
     their memory of older samples has died away to about a millionth by then. */
 constexpr int dryHistoryLength = 256;
 
@@ -166,8 +166,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout CorvathAudioProcessor::gener
 
     const auto addSwitch = [&layout](const char* id, const char* nameAndLabel)
     {
-        layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 0}, nameAndLabel, false,
-                                                              BoolAttributes().withLabel(nameAndLabel)));
+        layout.add(std::make_unique<SwitchParameter>(juce::ParameterID{id, 0}, nameAndLabel, false,
+                                                     BoolAttributes().withLabel(nameAndLabel)));
     };
 
     addSwitch(ParameterIds::autoGain, "AutoGain Power");
@@ -301,7 +301,7 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
 
     // The copies live at their full size from here on, so no block ever allocates.
     dryBuffer.setSize(numChannels, maxSliceSize);
-    dryHistory.setSize(numChannels, juce::jmin(maxBlockSize, dryHistoryLength));
+    dryHistory.setSize(numChannels, dryHistoryLength);
     dryHistory.clear();
     dryHistoryEnd = 0;
     sideChainBuffer.setSize(1, maxSliceSize); // the detector hears only the left input
@@ -325,17 +325,21 @@ void CorvathAudioProcessor::rememberDryInput(const juce::dsp::AudioBlock<float>&
     const int length = dryHistory.getNumSamples();
     const auto channels =
         juce::jmin(input.getNumChannels(), static_cast<size_t>(dryHistory.getNumChannels()));
-    const auto numSamples = input.getNumSamples();
 
-    // Only the latest samples are kept.
-    for (size_t i = numSamples - juce::jmin(numSamples, static_cast<size_t>(length)); i < numSamples; ++i)
+    // Only the latest samples are kept, in at most two stretches of the ring.
+    const int count = juce::jmin(static_cast<int>(input.getNumSamples()), length);
+    const auto first = input.getNumSamples() - static_cast<size_t>(count);
+    const int untilWrap = juce::jmin(count, length - dryHistoryEnd);
+
+    for (size_t channel = 0; channel < channels; ++channel)
     {
-        for (size_t channel = 0; channel < channels; ++channel)
-            dryHistory.setSample(static_cast<int>(channel), dryHistoryEnd,
-                                 input.getSample(static_cast<int>(channel), static_cast<int>(i)));
-
-        dryHistoryEnd = (dryHistoryEnd + 1) % length;
+        const float* source = input.getChannelPointer(channel) + first;
+        float* ring = dryHistory.getWritePointer(static_cast<int>(channel));
+        juce::FloatVectorOperations::copy(ring + dryHistoryEnd, source, untilWrap);
+        juce::FloatVectorOperations::copy(ring, source + untilWrap, count - untilWrap);
     }
+
+    dryHistoryEnd = (dryHistoryEnd + count) % length;
 }
 
 void CorvathAudioProcessor::restartDryPath(int k)
@@ -346,18 +350,26 @@ void CorvathAudioProcessor::restartDryPath(int k)
     if (k == 0)
         return;
 
-    // The oversamplers' filters take up the latest input again, so that the dry signal comes
-    // back as it would have sounded had they never stopped.
-    const int length = dryHistory.getNumSamples();
-
-    for (int channel = 0; channel < dryHistory.getNumChannels(); ++channel)
-        for (int i = 0; i < length; ++i)
-            dryBuffer.setSample(channel, i, dryHistory.getSample(channel, (dryHistoryEnd + i) % length));
-
-    auto history = juce::dsp::AudioBlock<float>(dryBuffer).getSubBlock(0, static_cast<size_t>(length));
+    // The oversamplers' filters take up the latest input again, oldest sample first, in pieces
+    // no longer than they were prepared for, so that the dry signal comes back as it would have
+    // sounded had they never stopped.
     auto& oversampler = *dryOversamplers[static_cast<size_t>(k - 1)];
-    oversampler.processSamplesUp(history);
-    oversampler.processSamplesDown(history);
+    const int length = dryHistory.getNumSamples();
+    const int pieceLength = juce::jmin(preparedBlockSize, maxSliceLength);
+
+    for (int replayed = 0; replayed < length;)
+    {
+        const int start = (dryHistoryEnd + replayed) % length;
+        const int count = juce::jmin(pieceLength, length - replayed, length - start);
+
+        for (int channel = 0; channel < dryHistory.getNumChannels(); ++channel)
+            dryBuffer.copyFrom(channel, 0, dryHistory, channel, start, count);
+
+        auto piece = juce::dsp::AudioBlock<float>(dryBuffer).getSubBlock(0, static_cast<size_t>(count));
+        oversampler.processSamplesUp(piece);
+        oversampler.processSamplesDown(piece);
+        replayed += count;
+    }
 }
 
 void CorvathAudioProcessor::applyOversampling(int k, double baseRate)
@@ -460,10 +472,12 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     for (auto& filter : liftFilters)
         *filter.coefficients = liftCoefficients;
 
-    // At a lift of exactly 1 the filter's coefficients are flat and, once the memory of earlier
-    // settings has died away, it passes every sample unchanged with its state at exactly 0: it
-    // is then cleared and rests until the lift moves again.
-    if (lift != 1.0f)
+    // At a lift of exactly 1 the filter's coefficients are flat: it passes the signal unchanged
+    // and adds only what it still holds of earlier settings, which dies away on its own. Once
+    // that has died away it is cleared and rests until the lift moves again.
+    const bool liftFlat = lift == 1.0f;
+
+    if (!liftFlat)
         liftFlatSamples = 0;
 
     const bool liftRuns = liftFlatSamples < liftSettlingSamples();
@@ -487,11 +501,11 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         {
             const int length = juce::jmin(sliceLength, numSamples - start);
             processSlice(block.getSubBlock(static_cast<size_t>(start), static_cast<size_t>(length)), k,
-                         {sideChainOn, transXOn, liftRuns, dryRuns, row.sideChainGain});
+                         {sideChainOn, transXOn, liftRuns, liftFlat, dryRuns, row.sideChainGain});
         }
     }
 
-    if (lift == 1.0f && liftRuns)
+    if (liftFlat && liftRuns)
     {
         liftFlatSamples = juce::jmin(liftSettlingSamples(), liftFlatSamples + numSamples);
 
@@ -513,8 +527,9 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 
     auto main = slice;
 
-    if (!stages.dry)
-        rememberDryInput(main);
+    // Also while the dry path runs: a rest shorter than the history must find the samples
+    // before it there.
+    rememberDryInput(main);
 
     auto dry = juce::dsp::AudioBlock<float>(dryBuffer)
                    .getSubsetChannelBlock(0, numChannels)
@@ -593,8 +608,25 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
     {
         for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
         {
-            auto samples = main.getSingleChannelBlock(channel);
-            liftFilters[channel].process(juce::dsp::ProcessContextReplacing<float>(samples));
+            auto& filter = liftFilters[channel];
+
+            if (stages.liftFlat)
+            {
+                // Flat, the filter adds to the signal only what it still holds of earlier
+                // settings, which is what it gives when run on silence. Run on the signal itself
+                // it would round every sample into its state, where poles close to 1 (at high
+                // rates) build the rounding up into a signal of its own, about -72 dBFS under a
+                // loud 40 Hz tone at 384 kHz, that would stop with a step when it is cleared.
+                float* samples = main.getChannelPointer(channel);
+
+                for (size_t i = 0; i < numSamples; ++i)
+                    samples[i] += filter.processSample(0.0f);
+            }
+            else
+            {
+                auto samples = main.getSingleChannelBlock(channel);
+                filter.process(juce::dsp::ProcessContextReplacing<float>(samples));
+            }
         }
     }
 
@@ -613,19 +645,17 @@ void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& sli
 void CorvathAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream(destData, false);
-    auto state = parameterTree->state;
+
+    // The tree takes in parameter changes from a timer, up to half a second after them: the copy
+    // is brought up to date first, under the lock that the timer and a restore also take.
+    auto state = parameterTree->copyState();
 
     // A host may have set a parameter to NaN, which the tree then copied. The chain runs such a
     // parameter at its default, so that is what is saved.
-    if (std::any_of(state.begin(), state.end(), hasNaNValue))
-    {
-        state = state.createCopy();
-
-        for (auto child : state)
-            if (hasNaNValue(child))
-                child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())),
-                                  nullptr);
-    }
+    for (auto child : state)
+        if (hasNaNValue(child))
+            child.setProperty(valueProperty, static_cast<double>(presentValue(child["id"].toString())),
+                              nullptr);
 
     state.writeToStream(stream);
 }
@@ -652,6 +682,12 @@ void CorvathAudioProcessor::setStateInformation(const void* data, int sizeInByte
 
     keepParametersMissingFrom(tree);
     parameterTree->replaceState(tree);
+
+    // A host that set a switch to a number between off and on goes on showing that number until
+    // the switch is reported to it, and a restore that leaves the switch as it was reports nothing.
+    for (const auto* id : {ParameterIds::autoGain, ParameterIds::sideChain, ParameterIds::transX})
+        if (auto* parameter = parameterTree->getParameter(id))
+            parameter->sendValueChangedMessageToListeners(parameter->getValue());
 }
 
 float CorvathAudioProcessor::presentValue(const juce::String& parameterId) const

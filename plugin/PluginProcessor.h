@@ -95,16 +95,17 @@ private:
     /** Applies the oversampling choice k: reports its latency and re-rates the engine. */
     void applyOversampling(int k, double baseRate);
 
-    /** Keeps the latest input samples while the dry path rests. */
+    /** Keeps the latest input samples, from which the dry path starts again after a rest. */
     void rememberDryInput(const juce::dsp::AudioBlock<float>& input);
 
     /** Clears the dry oversamplers and runs the remembered input through the one of factor k. */
     void restartDryPath(int k);
 
-    /** Which stages of the chain a block runs, and the side chain's level. */
+    /** Which stages of the chain a block runs, whether the lift is flat, and the side chain's
+        level. */
     struct SliceStages
     {
-        bool sideChain, transX, lift, dry;
+        bool sideChain, transX, lift, liftFlat, dry;
         float sideChainGain;
     };
 

@@ -56,6 +56,10 @@ void ProcessorPresetManager::savePresetInternal(juce::ValueTree::Listener* liste
             return;
     }
 
+    // The tree takes in parameter changes from a timer. A change still on its way would reach it
+    // after the save and mark the preset just saved as modified: it is taken in first.
+    parameterTree.copyState();
+
     auto root = parameterTree.state;
     const SavedProperty previousName(root, currentPresetProperty);
     const SavedProperty previousModified(root, presetModifiedProperty);

@@ -298,6 +298,26 @@ TEST_F(PresetBoxTest, ParameterChangeMarksPresetModifiedOnceTreeHasIt)
     EXPECT_EQ(0, box.getSelectedItemIndex());
 }
 
+// A knob turned just before a save is in the saved preset, and the saved preset is not modified.
+TEST_F(PresetBoxTest, ASaveRightAfterAKnobTurnHoldsItAndLeavesNoMark)
+{
+    PresetBox box(manager);
+    setParameter("knob3", 6.0f);
+
+    const auto file = folder.getChildFile("Turned.rcp");
+    manager.savePresetInternal(&box, file);
+    box.refreshMenu(); // as the editor's save button does
+    pump(700);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    const auto saved = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+    EXPECT_NEAR(6.0, static_cast<double>(saved.getChildWithProperty("id", "knob3")["value"]), 1e-3);
+    EXPECT_FALSE(static_cast<bool>(saved[manager.presetModifiedProperty]));
+    EXPECT_FALSE(isModified());
+    EXPECT_EQ(juce::String("Turned"), box.getText());
+}
+
 TEST_F(PresetBoxTest, PickLoadsFileThroughAsynchronousNotification)
 {
     writePreset(folder.getChildFile("Loud.rcp"), 5.0f);

@@ -56,8 +56,6 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
         processSilentBlock (*original);
         ASSERT_TRUE (holdsNonDefaults (*original, GetParam()));
 
-        // The plug-in copies parameter values into its saved tree on a timer of its own (at most
-        // 500 ms); a host saving right after a change may get the earlier value.
         pumpMessages (1000);
         original->getStateInformation (saved);
         original->releaseResources();
@@ -83,6 +81,44 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
     // The restored choice reached the processor itself, not only the host's view: "4x" latency.
     EXPECT_TRUE (pumpUntil ([&] { return restored->getLatencySamples() == expectedLatency (2); }, 3000))
         << "latency " << restored->getLatencySamples();
+    restored->releaseResources();
+}
+
+// A host saves right after parameters change: when it saves a project, takes an undo snapshot
+// or duplicates a track. The plug-in's tree takes in parameter changes only from a timer of the
+// framework's, up to half a second later; the saved state must not wait for it. (JUCE's LV2
+// host hands parameter changes to the plug-in with the next block, so one block runs first.)
+TEST_P (HostedState, AStateSavedAtOnceAfterChangesHoldsThemAll)
+{
+    juce::MemoryBlock saved;
+    {
+        auto original = load();
+        ASSERT_NE (original, nullptr);
+        original->prepareToPlay (sampleRate, blockSize);
+
+        for (const auto& setting : nonDefaults)
+            setParameter (*original, GetParam(), setting.id, setting.value);
+
+        processSilentBlock (*original);
+        original->getStateInformation (saved);
+        original->releaseResources();
+    }
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    restored->prepareToPlay (sampleRate, blockSize);
+    processSilentBlock (*restored);
+    pumpUntil ([&] { return holdsNonDefaults (*restored, GetParam()); }, 3000);
+
+    for (const auto& setting : nonDefaults)
+    {
+        auto* parameter = findParameter (*restored, rowFor (setting.id).name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_NEAR (parameter->getValue(), hostNormalised (GetParam(), rowFor (setting.id), setting.value), 1.0e-5f)
+            << setting.id;
+    }
+
     restored->releaseResources();
 }
 

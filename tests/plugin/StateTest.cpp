@@ -240,6 +240,36 @@ TEST(HostState, ParameterChangesReachTheBytesAfterTheTreeCatchesUp)
     EXPECT_EQ(static_cast<double>(childFor(root, "knob6").getProperty("value")), 6.0);
 }
 
+// The framework copies parameter changes into the tree only from a timer, up to half a second
+// later; a host saving right after a change must still get it.
+TEST(HostState, ChangesReachTheBytesAtOnce)
+{
+    const struct
+    {
+        const char* id;
+        float value;
+    } changes[] = {
+        {"knob1", 37.5f}, {"knob2", -6.0f},         {"knob3", 12.0f},          {"knob4", 3.0f},
+        {"knob5", 4.0f},  {"knob6", 6.0f},          {"knob7", 3.5f},           {"knob8", 2.0f},
+        {"knob9", 1.5f},  {"AutoGain power", 1.0f}, {"sideChain power", 1.0f}, {"transX power", 1.0f},
+        {"os", 2.0f}};
+
+    CorvathAudioProcessor processor;
+    for (const auto& change : changes)
+        set(processor, change.id, change.value);
+
+    const auto atOnce = stateOf(processor);
+
+    CorvathAudioProcessor restored;
+    setState(restored, atOnce);
+    for (const auto& change : changes)
+        EXPECT_FLOAT_EQ(raw(restored, change.id), change.value) << change.id;
+
+    // The very bytes that the tree gives once its timer has run.
+    letTreeCatchUp();
+    EXPECT_EQ(stateOf(processor), atOnce);
+}
+
 TEST(HostState, WritingReplacesWhatTheBlockHeld)
 {
     CorvathAudioProcessor processor;
