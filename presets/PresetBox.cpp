@@ -22,6 +22,7 @@ PresetBox::PresetBox(ProcessorPresetManager& presetManagerToUse)
 PresetBox::~PresetBox()
 {
     presetManager.parameterTree.state.removeListener(this);
+    modifiedMarker.cancelPendingUpdate();
 }
 
 void PresetBox::updateValueRefs()
@@ -164,9 +165,20 @@ void PresetBox::loadSelectedPreset()
 
 void PresetBox::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property)
 {
-    // A host may restore its state on another thread; the box, a component, is only touched on
-    // the message thread, and a restore is no edit by the user.
-    if (isUpdating || !juce::MessageManager::existsAndIsLockedByCurrentThread())
+    // The box, a component, is only touched on the message thread. A host that saves its state
+    // on another thread brings parameter values into the tree there: such a change is still an
+    // edit, marked on the message thread. A host's restore replaces the tree and changes none of
+    // its properties.
+    if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        if (property != presetManager.currentPresetProperty &&
+            property != presetManager.presetModifiedProperty)
+            modifiedMarker.triggerAsyncUpdate();
+
+        return;
+    }
+
+    if (isUpdating)
         return;
 
     auto state = presetManager.parameterTree.state;
@@ -190,4 +202,10 @@ void PresetBox::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifie
         // Re-enters this function for the flag, which puts the mark on the shown name.
         presetModified = true;
     }
+}
+
+void PresetBox::markModified()
+{
+    if (!isUpdating && !static_cast<bool>(presetModifiedValue.getValue()))
+        presetModifiedValue = true;
 }

@@ -85,5 +85,18 @@ private:
 
     Rebinder rebinder{*this};
 
+    /** Marks the preset as modified; on the message thread, for parameter values that reached the
+        tree on another thread. */
+    void markModified();
+
+    struct ModifiedMarker : public juce::AsyncUpdater
+    {
+        explicit ModifiedMarker(PresetBox& boxToMark) : box(boxToMark) {}
+        void handleAsyncUpdate() override { box.markModified(); }
+        PresetBox& box;
+    };
+
+    ModifiedMarker modifiedMarker{*this};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBox)
 };

@@ -298,6 +298,22 @@ TEST_F(PresetBoxTest, ParameterChangeMarksPresetModifiedOnceTreeHasIt)
     EXPECT_EQ(0, box.getSelectedItemIndex());
 }
 
+// A host that saves its state on one of its own threads brings the tree up to date there, before
+// the tree's timer would: the change still marks the preset, once the message thread runs.
+TEST_F(PresetBoxTest, AChangeThatAHostSaveOnItsOwnThreadBringsInStillMarksThePreset)
+{
+    PresetBox box(manager);
+    setParameter("knob3", 6.0f);
+
+    juce::MemoryBlock saved;
+    std::thread([&] { processor.getStateInformation(saved); }).join();
+    ASSERT_FALSE(isModified()) << "the box touches the tree only on the message thread";
+
+    pump();
+    EXPECT_TRUE(isModified());
+    EXPECT_EQ(juce::String("Default*"), box.getText());
+}
+
 // A knob turned just before a save is in the saved preset, and the saved preset is not modified.
 TEST_F(PresetBoxTest, ASaveRightAfterAKnobTurnHoldsItAndLeavesNoMark)
 {
