@@ -178,11 +178,10 @@ inline Float4 expOfNonPositive(Float4 x)
     return (1.0f + expMinusOne) * powerOfTwo(n);
 }
 
-/** The coefficient rule of a follower with the given log constant and rate, for a time in ms,
-    with the exponential above. */
-inline Float4 onePoleCoefficient(Float4 timeMs, float logConstant, float sampleRate)
+/** The coefficient rule for lanes of times in ms, with the exponential above. */
+inline Float4 onePoleCoefficient(Float4 timeMs, float sampleRate, LogConstant<float> logConstant)
 {
-    const Float4 exponent = logConstant / (timeMs * secondsPerMillisecond * sampleRate);
+    const Float4 exponent = onePoleExponent(timeMs, sampleRate, logConstant);
     return select(timeMs == 0.0f, splat(1.0f), 1.0f - expOfNonPositive(exponent));
 }
 
@@ -197,9 +196,9 @@ inline float pow10(float x)
     return pow10(splat(x))[0];
 }
 
-inline float onePoleCoefficient(float timeMs, float logConstant, float sampleRate)
+inline float onePoleCoefficient(float timeMs, float sampleRate, LogConstant<float> logConstant)
 {
-    return onePoleCoefficient(splat(timeMs), logConstant, sampleRate)[0];
+    return onePoleCoefficient(splat(timeMs), sampleRate, logConstant)[0];
 }
 } // namespace FastMath
 

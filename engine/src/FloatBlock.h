@@ -389,8 +389,8 @@ private:
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
             store(chunk.releaseCoefficient + i,
-                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.logConstant,
-                                     gainFollower.sampleRate));
+                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.sampleRate,
+                                     gainFollower.logConstant));
         }
 
         // The follower keeps the last time, with its coefficient as the setter computes it.

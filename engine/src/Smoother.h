@@ -14,7 +14,8 @@ template <typename T>
 class WENDRAKE_INTERNAL Smoother
 {
 public:
-    Smoother(T smoothingTimeMs, T timeLogConstant, T initialValue, T initialSampleRate = T(44100))
+    Smoother(T smoothingTimeMs, LogConstant<T> timeLogConstant, T initialValue,
+             T initialSampleRate = T(44100))
         : timeMs(smoothingTimeMs), current(initialValue), logConstant(timeLogConstant)
     {
         applySampleRate(initialSampleRate);
@@ -70,7 +71,7 @@ private:
     T coefficient = T(1);
     T current;
     T previous = T(1);
-    T logConstant;
+    LogConstant<T> logConstant;
 };
 
 } // namespace Wendrake

@@ -29,8 +29,8 @@ TYPED_TEST(CompressorStereoTest, ConstructedAt44100WithEveryBlockReady)
 {
     using T = TypeParam;
     const auto& e = this->engine;
-    const T fast = T(Wendrake::logConstant99Percent);
-    const T slow = T(Wendrake::logConstant63Percent);
+    const auto fast = Wendrake::logConstant99Percent<T>;
+    const auto slow = Wendrake::logConstant63Percent<T>;
 
     EXPECT_NEAR(e.floorLinear, std::pow(10.0, -96.0 / 20.0), 1e-9);
     EXPECT_EQ(e.gainFollower.firstCoefficient, T(1));
@@ -146,7 +146,7 @@ TYPED_TEST(CompressorStereoTest, InitKeepsSmoothedValuesAndGainReductionAndClear
     EXPECT_EQ(e.gainFollower.state, gainState);
     EXPECT_EQ(e.releaseFollower.state, releaseState);
 
-    const T fast = T(Wendrake::logConstant99Percent);
+    const auto fast = Wendrake::logConstant99Percent<T>;
     EXPECT_EQ(e.makeUpSmoother.getCoefficient(), Wendrake::onePoleCoefficient(T(20), T(96000), fast));
     EXPECT_EQ(e.gainFollower.secondCoefficient, Wendrake::onePoleCoefficient(releaseMs, T(96000), fast));
     EXPECT_EQ(e.highPass.sampleRate, 96000.0f);
@@ -192,7 +192,7 @@ TYPED_TEST(CompressorStereoTest, AutomaticReleaseStartsAtZeroAndHeadsFor157MsThe
     EXPECT_NEAR(e.gainFollower.secondTimeMs, 2400.0, 5.0);
     EXPECT_EQ(e.gainFollower.secondCoefficient,
               Wendrake::onePoleCoefficient(e.gainFollower.secondTimeMs, T(44100),
-                                           T(Wendrake::logConstant99Percent)));
+                                           Wendrake::logConstant99Percent<T>));
 }
 
 } // namespace
