@@ -54,7 +54,6 @@ public:
     T getValue() const { return current; }
     T getPreviousValue() const { return previous; }
     T getCoefficient() const { return coefficient; }
-    T getSampleRate() const { return sampleRate; }
 
 private:
     void applySampleRate(T rate)
