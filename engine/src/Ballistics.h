@@ -16,9 +16,10 @@ struct WENDRAKE_INTERNAL Ballistics
     T firstCoefficient;
     T secondCoefficient;
     T state;
-    T logConstant;
+    LogConstant<T> logConstant;
 
-    Ballistics(T risingTimeMs, T fallingTimeMs, T timeLogConstant, T initialSampleRate = T(44100))
+    Ballistics(T risingTimeMs, T fallingTimeMs, LogConstant<T> timeLogConstant,
+               T initialSampleRate = T(44100))
         : sampleRate(initialSampleRate), firstTimeMs(risingTimeMs), secondTimeMs(fallingTimeMs),
           firstCoefficient(onePoleCoefficient(risingTimeMs, initialSampleRate, timeLogConstant)),
           secondCoefficient(onePoleCoefficient(fallingTimeMs, initialSampleRate, timeLogConstant)),

@@ -43,16 +43,16 @@ public:
     bool sideChain = false;
     T floorDb = T(-96);
     T floorLinear = std::pow(T(10), floorDb / T(20));
-    Ballistics<T> gainFollower{T(0), T(0), T(logConstant99Percent)};
-    Smoother<T> powerSmoother{T(0.5f), T(logConstant63Percent), T(0)};
-    Smoother<T> ratioSmoother{T(20), T(logConstant99Percent), T(1)};
-    Smoother<T> thresholdSmoother{T(20), T(logConstant99Percent), T(0)};
-    Smoother<T> kneeWidthSmoother{T(20), T(logConstant99Percent), T(0)};
+    Ballistics<T> gainFollower{T(0), T(0), logConstant99Percent<T>};
+    Smoother<T> powerSmoother{T(0.5f), logConstant63Percent<T>, T(0)};
+    Smoother<T> ratioSmoother{T(20), logConstant99Percent<T>, T(1)};
+    Smoother<T> thresholdSmoother{T(20), logConstant99Percent<T>, T(0)};
+    Smoother<T> kneeWidthSmoother{T(20), logConstant99Percent<T>, T(0)};
     T makeUp = T(1);
-    Smoother<T> makeUpSmoother{T(20), T(logConstant99Percent), T(1)};
+    Smoother<T> makeUpSmoother{T(20), logConstant99Percent<T>, T(1)};
     StereoBiquad<T> highPass{BiquadType::HighPass, T(20), T(0.5f), T(0)};
     CrestDetector<T> crest{T(200)};
-    Ballistics<T> releaseFollower{T(100), T(10), T(logConstant63Percent)};
+    Ballistics<T> releaseFollower{T(100), T(10), logConstant63Percent<T>};
     bool autoRelease = false;
     T minReleaseMs = T(100);
     T maxReleaseMs = T(2400);
@@ -261,8 +261,8 @@ private:
 
             // The float engine steps with its faster exponential; the follower keeps the rule's value.
             if constexpr (std::is_same_v<T, float>)
-                releaseCoefficient = FastMath::onePoleCoefficient(releaseMs, gainFollower.logConstant,
-                                                                  gainFollower.sampleRate);
+                releaseCoefficient = FastMath::onePoleCoefficient(releaseMs, gainFollower.sampleRate,
+                                                                  gainFollower.logConstant);
             else
                 releaseCoefficient = gainFollower.secondCoefficient;
         }

@@ -31,14 +31,7 @@ struct WENDRAKE_INTERNAL CrestDetector
         sampleRate = rate;
         peak = T(0);
         mean = T(0);
-
-        if (rate == 0.0f || timeMs == T(0))
-        {
-            coefficient = T(1);
-            return;
-        }
-
-        coefficient = T(1) - std::exp(logConstant() / (timeMs * T(rate) * T(secondsPerMillisecond)));
+        coefficient = onePoleCoefficient(timeMs, T(rate), logConstant);
     }
 
     T step(T power)
@@ -62,14 +55,9 @@ struct WENDRAKE_INTERNAL CrestDetector
     }
 
 private:
-    // The double engine measures the crest with the full-precision constant.
-    static constexpr T logConstant()
-    {
-        if constexpr (std::is_same_v<T, float>)
-            return logConstant63Percent;
-        else
-            return T(-1.00239343);
-    }
+    // 63.3 % in the time; the double engine measures the crest with the full-precision constant.
+    static constexpr LogConstant<T> logConstant{std::is_same_v<T, float> ? logConstant63Percent<T>.value
+                                                                         : T(-1.00239343)};
 };
 
 } // namespace Wendrake

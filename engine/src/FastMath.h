@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -56,16 +56,11 @@ inline Float4 select(Int4 mask, Float4 a, Float4 b)
     return (Float4)(((Int4)a & mask) | ((Int4)b & ~mask));
 }
 
-inline Float4 abs(Float4 x)
-{
-    return (Float4)((Int4)x & 0x7fffffff);
-}
-
 /** The larger of the two, `a` when they are equal or either is NaN: `a < b ? b : a` per lane,
     which is the SSE maximum with its operands swapped. */
 inline Float4 max(Float4 a, Float4 b)
 {
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE__)
     return _mm_max_ps(b, a);
 #else
     return select(a < b, b, a);
@@ -75,7 +70,7 @@ inline Float4 max(Float4 a, Float4 b)
 /** The smaller of the two, `a` when they are equal or either is NaN: `b < a ? b : a` per lane. */
 inline Float4 min(Float4 a, Float4 b)
 {
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE__)
     return _mm_min_ps(b, a);
 #else
     return select(b < a, b, a);
@@ -91,7 +86,7 @@ inline Float4 keep(Int4 mask, Float4 x)
 /** Correctly rounded square root, as std::sqrt. */
 inline Float4 sqrt(Float4 x)
 {
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE__)
     return _mm_sqrt_ps(x);
 #else
     return Float4{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
@@ -178,11 +173,10 @@ inline Float4 expOfNonPositive(Float4 x)
     return (1.0f + expMinusOne) * powerOfTwo(n);
 }
 
-/** The coefficient rule of a follower with the given log constant and rate, for a time in ms,
-    with the exponential above. */
-inline Float4 onePoleCoefficient(Float4 timeMs, float logConstant, float sampleRate)
+/** The coefficient rule for lanes of times in ms, with the exponential above. */
+inline Float4 onePoleCoefficient(Float4 timeMs, float sampleRate, LogConstant<float> logConstant)
 {
-    const Float4 exponent = logConstant / (timeMs * secondsPerMillisecond * sampleRate);
+    const Float4 exponent = onePoleExponent(timeMs, sampleRate, logConstant);
     return select(timeMs == 0.0f, splat(1.0f), 1.0f - expOfNonPositive(exponent));
 }
 
@@ -197,9 +191,9 @@ inline float pow10(float x)
     return pow10(splat(x))[0];
 }
 
-inline float onePoleCoefficient(float timeMs, float logConstant, float sampleRate)
+inline float onePoleCoefficient(float timeMs, float sampleRate, LogConstant<float> logConstant)
 {
-    return onePoleCoefficient(splat(timeMs), logConstant, sampleRate)[0];
+    return onePoleCoefficient(splat(timeMs), sampleRate, logConstant)[0];
 }
 } // namespace FastMath
 

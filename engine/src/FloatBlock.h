@@ -19,7 +19,8 @@ namespace Wendrake
     operations in the same order), so blocks and single frames give the same results.
 
     The gain follower, a short chain of dependent steps, runs one chunk behind, in the loop of
-    the next chunk's detector, whose work hides it. A chunk whose frames might not fit float
+    the next chunk's detector, whose work hides it; the last chunk of a block, and the one before
+    a shorter last chunk, follow on their own. A chunk whose frames might not fit float
     arithmetic changes nothing and goes to the per-sample step with its checks, frame by frame. */
 template <typename Engine>
 class WENDRAKE_INTERNAL FloatBlock
@@ -42,6 +43,14 @@ public:
             chunk.outLeft = left + start;
             chunk.outRight = right != nullptr ? right + start : nullptr;
             const float* chunkSide = sideChain != nullptr ? sideChain + start : nullptr;
+
+            // The detector loop steps the pending chunk's follower once per frame of its own: a
+            // shorter last chunk leaves the pending one to follow on its own first.
+            if (pending != nullptr && pending->numFrames != chunk.numFrames)
+            {
+                block.followAndFinish(*pending);
+                pending = nullptr;
+            }
 
             const bool fits = block.detect(
                 chunk, left + start, right != nullptr ? right + start : left + start, chunkSide, pending);
@@ -75,10 +84,7 @@ public:
         }
 
         if (pending != nullptr)
-        {
-            block.followReduction(*pending);
-            block.finish(*pending);
-        }
+            block.followAndFinish(*pending);
     }
 
 private:
@@ -226,20 +232,11 @@ private:
             chunk.smoothedPower[i] = powerSmoother.step(power);
 
             if constexpr (withPending)
-                pending->reduction[i] =
-                    gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
+                followReduction(i, gainFollower, *pending);
         }
 
         if constexpr (withPending)
-        {
-            // The pending chunk is a whole one, and this one may be shorter.
-            for (int i = chunk.numFrames; i < pending->numFrames; ++i)
-                pending->reduction[i] =
-                    gainFollower.step(pending->targetReduction[i], pending->releaseCoefficient[i]);
-
-            engine.gainFollower.state = gainFollower.state;
-            engine.gainReduction = -pending->reduction[pending->numFrames - 1];
-        }
+            handBack(gainFollower, *pending);
 
         // The step's check: the power, the filtered samples and the largest output are finite. The
         // gain is at most 1 and the make-up smoother moves between its value and its target; twice
@@ -392,24 +389,41 @@ private:
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
             store(chunk.releaseCoefficient + i,
-                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.logConstant,
-                                     gainFollower.sampleRate));
+                  onePoleCoefficient(load(chunk.releaseMs + i), gainFollower.sampleRate,
+                                     gainFollower.logConstant));
         }
 
         // The follower keeps the last time, with its coefficient as the setter computes it.
         gainFollower.setSecondTime(chunk.releaseMs[chunk.numFrames - 1]);
     }
 
-    /** The gain follower of the last chunk, which no detector loop takes along. */
-    void followReduction(Chunk& chunk)
+    using GainFollower = decltype(Engine::gainFollower);
+
+    /** The gain follower's step on one frame of a chunk, with the frame's release coefficient, on
+        a copy of the engine's follower that stays in registers through the chunk. */
+    static void followReduction(int frame, GainFollower& follower, Chunk& chunk)
+    {
+        chunk.reduction[frame] = follower.step(chunk.targetReduction[frame], chunk.releaseCoefficient[frame]);
+    }
+
+    /** The copy's state back into the engine once it has stepped every frame of the chunk, with
+        the chunk's last gain reduction. */
+    void handBack(const GainFollower& follower, const Chunk& chunk)
+    {
+        engine.gainFollower.state = follower.state;
+        engine.gainReduction = -chunk.reduction[chunk.numFrames - 1];
+    }
+
+    /** The gain follower and the outputs of a chunk that no detector loop takes along. */
+    void followAndFinish(Chunk& chunk)
     {
         auto follower = engine.gainFollower;
 
         for (int i = 0; i < chunk.numFrames; ++i)
-            chunk.reduction[i] = follower.step(chunk.targetReduction[i], chunk.releaseCoefficient[i]);
+            followReduction(i, follower, chunk);
 
-        engine.gainFollower.state = follower.state;
-        engine.gainReduction = -chunk.reduction[chunk.numFrames - 1];
+        handBack(follower, chunk);
+        finish(chunk);
     }
 
     /** Gain and make-up, into the chunk's outputs. */

@@ -2,9 +2,8 @@
 
 #include "InternalVisibility.h"
 
-#if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
+#if defined(__SSE__)
 #include <xmmintrin.h>
-#define WENDRAKE_HAS_MXCSR 1
 #elif defined(__aarch64__)
 #include <cstdint>
 #endif
@@ -16,7 +15,7 @@ namespace Wendrake
     Every other bit of the floating-point mode is kept. */
 WENDRAKE_INTERNAL inline void enableFlushToZero()
 {
-#if defined(WENDRAKE_HAS_MXCSR)
+#if defined(__SSE__)
     // Writing the control register costs far more than reading it: write only when needed.
     const unsigned int mode = _mm_getcsr();
     if ((mode & 0x8040u) != 0x8040u)

@@ -14,7 +14,8 @@ template <typename T>
 class WENDRAKE_INTERNAL Smoother
 {
 public:
-    Smoother(T smoothingTimeMs, T timeLogConstant, T initialValue, T initialSampleRate = T(44100))
+    Smoother(T smoothingTimeMs, LogConstant<T> timeLogConstant, T initialValue,
+             T initialSampleRate = T(44100))
         : timeMs(smoothingTimeMs), current(initialValue), logConstant(timeLogConstant)
     {
         applySampleRate(initialSampleRate);
@@ -53,7 +54,6 @@ public:
     T getValue() const { return current; }
     T getPreviousValue() const { return previous; }
     T getCoefficient() const { return coefficient; }
-    T getSampleRate() const { return sampleRate; }
 
 private:
     void applySampleRate(T rate)
@@ -70,7 +70,7 @@ private:
     T coefficient = T(1);
     T current;
     T previous = T(1);
-    T logConstant;
+    LogConstant<T> logConstant;
 };
 
 } // namespace Wendrake

@@ -12,7 +12,7 @@ template <typename T>
 class BallisticsTest : public ::testing::Test
 {
 protected:
-    Ballistics<T> follower{T(10), T(100), T(Wendrake::logConstant99Percent)};
+    Ballistics<T> follower{T(10), T(100), Wendrake::logConstant99Percent<T>};
 };
 TYPED_TEST_SUITE(BallisticsTest, EngineTest::SampleTypes);
 
@@ -47,7 +47,7 @@ TYPED_TEST(BallisticsTest, RateAndTimeChangesRecomputeCoefficientsAndKeepTheStat
 {
     using T = TypeParam;
     auto& f = this->follower;
-    const T k = T(Wendrake::logConstant99Percent);
+    const auto k = Wendrake::logConstant99Percent<T>;
     f.state = T(3);
 
     f.setRate(T(96000));

@@ -16,19 +16,21 @@ TYPED_TEST(CoefficientTest, StepIsFollowedToItsFractionInTheGivenTime)
 
     struct Case
     {
-        double timeMs, sampleRate, logConstant, fractionAfterTime;
+        double timeMs, sampleRate;
+        Wendrake::LogConstant<T> logConstant;
+        double fractionAfterTime;
     };
     const Case cases[] = {
-        {20.0, 44100.0, Wendrake::logConstant99Percent, 0.99},
-        {20.0, 96000.0, Wendrake::logConstant99Percent, 0.99},
-        {0.5, 48000.0, Wendrake::logConstant63Percent, 0.633},
-        {100.0, 44100.0, Wendrake::logConstant63Percent, 0.633},
+        {20.0, 44100.0, Wendrake::logConstant99Percent<T>, 0.99},
+        {20.0, 96000.0, Wendrake::logConstant99Percent<T>, 0.99},
+        {0.5, 48000.0, Wendrake::logConstant63Percent<T>, 0.633},
+        {100.0, 44100.0, Wendrake::logConstant63Percent<T>, 0.633},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.timeMs);
-        const T coefficient = Wendrake::onePoleCoefficient(T(c.timeMs), T(c.sampleRate), T(c.logConstant));
+        const T coefficient = Wendrake::onePoleCoefficient(T(c.timeMs), T(c.sampleRate), c.logConstant);
 
         T value = 0;
         const int steps = int(std::lround(c.timeMs * 0.001 * c.sampleRate));
@@ -42,8 +44,8 @@ TYPED_TEST(CoefficientTest, StepIsFollowedToItsFractionInTheGivenTime)
 TYPED_TEST(CoefficientTest, ZeroTimeOrZeroRateFollowsInOneStep)
 {
     using T = TypeParam;
-    EXPECT_EQ(Wendrake::onePoleCoefficient(T(0), T(44100), T(Wendrake::logConstant99Percent)), T(1));
-    EXPECT_EQ(Wendrake::onePoleCoefficient(T(20), T(0), T(Wendrake::logConstant99Percent)), T(1));
+    EXPECT_EQ(Wendrake::onePoleCoefficient(T(0), T(44100), Wendrake::logConstant99Percent<T>), T(1));
+    EXPECT_EQ(Wendrake::onePoleCoefficient(T(20), T(0), Wendrake::logConstant99Percent<T>), T(1));
 }
 
 } // namespace

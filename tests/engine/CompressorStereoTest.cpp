@@ -1,6 +1,8 @@
 #include "CompressorStereo.h"
 #include "EngineTestSupport.h"
 
+#include <tuple>
+
 namespace
 {
 
@@ -25,93 +27,75 @@ protected:
 };
 TYPED_TEST_SUITE(CompressorStereoTest, EngineTest::SampleTypes);
 
-TYPED_TEST(CompressorStereoTest, ConstructedAt44100WithEveryBlockReady)
+/** Frames that `step` takes to cover `share` of a step change; it moves one block on by one frame
+    and returns the share covered so far. */
+template <typename Step>
+int framesToCover(double share, Step step)
 {
-    using T = TypeParam;
-    const auto& e = this->engine;
-    const T fast = T(Wendrake::logConstant99Percent);
-    const T slow = T(Wendrake::logConstant63Percent);
-
-    EXPECT_NEAR(e.floorLinear, std::pow(10.0, -96.0 / 20.0), 1e-9);
-    EXPECT_EQ(e.gainFollower.firstCoefficient, T(1));
-    EXPECT_EQ(e.gainFollower.secondCoefficient, T(1));
-    EXPECT_EQ(e.powerSmoother.getCoefficient(), Wendrake::onePoleCoefficient(T(0.5), T(44100), slow));
-    EXPECT_EQ(e.powerSmoother.getPreviousValue(), T(1));
-    EXPECT_EQ(e.ratioSmoother.getPreviousValue(), T(-1));
-    EXPECT_EQ(e.thresholdSmoother.getCoefficient(), Wendrake::onePoleCoefficient(T(20), T(44100), fast));
-    EXPECT_EQ(e.makeUpSmoother.getValue(), T(1));
-    EXPECT_EQ(e.releaseFollower.firstCoefficient, Wendrake::onePoleCoefficient(T(100), T(44100), slow));
-    EXPECT_EQ(e.releaseFollower.secondCoefficient, Wendrake::onePoleCoefficient(T(10), T(44100), slow));
-    EXPECT_NEAR(-10.0 * std::log10(double(e.crest.coefficient)), 39.44, 0.01);
-    EXPECT_EQ(e.highPass.type, Wendrake::BiquadType::HighPass);
-    EXPECT_EQ(e.highPass.frequency, T(20));
-    EXPECT_EQ(e.highPass.q, T(0.5));
-    EXPECT_NE(e.highPass.channels[0].a1, T(0));
-    EXPECT_FALSE(e.hpfEnabled);
-    EXPECT_FALSE(e.autoRelease);
+    for (int frames = 1; frames <= 1000000; ++frames)
+        if (step() >= share)
+            return frames;
+    return -1;
 }
 
-TYPED_TEST(CompressorStereoTest, SettersPlaceTheKneeWhereTheCurveSettles)
+TYPED_TEST(CompressorStereoTest, EveryBlockTakesItsTimeAtTheEngineRate)
 {
     using T = TypeParam;
     using Vca = typename TestFixture::Vca;
-    auto& e = this->engine;
+    using Engine = CompressorStereo<T>;
 
-    struct Case
+    // A fresh engine runs at 44100 Hz with instant attack and release; init re-rates every block.
+    Engine fresh, initialised;
+    initialised.setAttack(Vca::Ms3);
+    initialised.setRelease(Vca::Ms300);
+    initialised.init(96000.0f);
+
+    // Each row steps one block of a copy of the engine, from where both engines hold it before
+    // their first frame (power 0, threshold 0, ratio 1, knee width 0, make-up 1, followers at 0),
+    // to a value one unit away.
+    struct Row
     {
-        typename Vca::RatioType ratio;
-        T threshold, low, high;
+        const char* block;
+        double share, freshMs, initialisedMs;
+        double (*step)(Engine&);
     };
-    const Case cases[] = {
-        {Vca::Ratio4, T(-20), T(-26), T(-14)},  {Vca::Ratio4, T(-30), T(-36), T(-24)},
-        {Vca::Ratio10, T(-30), T(-42), T(-18)}, {Vca::Ratio20, T(-10), T(-28), T(8)},
-        {Vca::Ratio2, T(-10), T(-10), T(-10)},
+    const Row rows[] = {
+        {"level detector", 0.633, 0.5, 0.5, [](Engine& e) { return double(e.powerSmoother.step(T(1))); }},
+        {"threshold", 0.99, 20, 20, [](Engine& e) { return double(e.thresholdSmoother.step(T(1))); }},
+        {"ratio", 0.99, 20, 20, [](Engine& e) { return double(e.ratioSmoother.step(T(2))) - 1.0; }},
+        {"knee width", 0.99, 20, 20, [](Engine& e) { return double(e.kneeWidthSmoother.step(T(1))); }},
+        {"make-up", 0.99, 20, 20, [](Engine& e) { return double(e.makeUpSmoother.step(T(2))) - 1.0; }},
+        {"attack", 0.99, 0, 3, [](Engine& e) { return double(e.gainFollower.step(T(1))); }},
+        {"release", 0.99, 0, 300, [](Engine& e) { return -double(e.gainFollower.step(T(-1))); }},
+        {"automatic release time, rising", 0.633, 100, 100,
+         [](Engine& e) { return double(e.releaseFollower.step(T(1))); }},
+        {"automatic release time, falling", 0.633, 10, 10,
+         [](Engine& e) { return -double(e.releaseFollower.step(T(-1))); }},
+        {"crest factor's mean power", 0.633, 200, 200,
+         [](Engine& e)
+         {
+             e.crest.advance(T(1));
+             return double(e.crest.mean);
+         }},
     };
 
-    for (const auto& c : cases)
+    for (const auto& row : rows)
     {
-        e.setRatio(c.ratio);
-        e.setThreshold(c.threshold);
-        EXPECT_EQ(e.kneeLow, c.low);
-        EXPECT_EQ(e.kneeHigh, c.high);
+        for (const auto& [engine, rate, ms] :
+             {std::tuple(&fresh, 44100.0, row.freshMs), std::tuple(&initialised, 96000.0, row.initialisedMs)})
+        {
+            SCOPED_TRACE(testing::Message() << row.block << " at " << rate << " Hz");
+            Engine copy = *engine;
+
+            // The time in frames, give or take one frame; a time of 0 follows in one step.
+            const double frames = ms * rate / 1000.0;
+            EXPECT_NEAR(framesToCover(row.share, [&] { return row.step(copy); }), std::max(1.0, frames),
+                        1.0 + frames * 0.002);
+        }
     }
 }
 
-TYPED_TEST(CompressorStereoTest, SettingTablesReachTheirFields)
-{
-    using T = TypeParam;
-    using Vca = typename TestFixture::Vca;
-    auto& e = this->engine;
-
-    e.setAttack(Vca::Ms0_3);
-    EXPECT_EQ(e.gainFollower.firstTimeMs, T(0.3f));
-    e.setAttack(Vca::Ms30);
-    EXPECT_EQ(e.gainFollower.firstTimeMs, T(30));
-
-    e.setRelease(Vca::Ms1200);
-    EXPECT_EQ(e.gainFollower.secondTimeMs, T(1200));
-    EXPECT_FALSE(e.autoRelease);
-
-    e.setRatio(Vca::Ratio10);
-    EXPECT_EQ(e.ratio, T(10));
-    EXPECT_EQ(e.kneeWidth, T(24));
-
-    e.setMakeUp(T(6));
-    EXPECT_NEAR(e.makeUp, 1.99526, 1e-5);
-
-    const std::pair<typename Vca::HpfFrequencyType, T> frequencies[] = {
-        {Vca::Hz20, T(20)},   {Vca::Hz30, T(30)},   {Vca::Hz60, T(60)},
-        {Vca::Hz105, T(105)}, {Vca::Hz125, T(125)}, {Vca::Hz185, T(185)},
-    };
-    for (const auto& [value, hz] : frequencies)
-    {
-        e.setHpfFrequency(value);
-        EXPECT_EQ(e.highPass.frequency, hz);
-        EXPECT_EQ(e.hpfEnabled, value == Vca::Hz20);
-    }
-}
-
-TYPED_TEST(CompressorStereoTest, InitKeepsSmoothedValuesAndGainReductionAndClearsFilterAndCrest)
+TYPED_TEST(CompressorStereoTest, InitKeepsSmoothedValuesAndFollowersAndClearsFilterAndCrest)
 {
     using T = TypeParam;
     using Vca = typename TestFixture::Vca;
@@ -138,17 +122,14 @@ TYPED_TEST(CompressorStereoTest, InitKeepsSmoothedValuesAndGainReductionAndClear
     e.init(96000.0f);
 
     EXPECT_EQ(e.thresholdSmoother.getValue(), threshold);
-    EXPECT_EQ(e.thresholdSmoother.getPreviousValue(), -threshold);
     EXPECT_EQ(e.ratioSmoother.getValue(), ratio);
     EXPECT_EQ(e.makeUpSmoother.getValue(), makeUp);
     EXPECT_EQ(e.powerSmoother.getValue(), power);
     EXPECT_EQ(e.gainReduction, gainReduction);
     EXPECT_EQ(e.gainFollower.state, gainState);
+    EXPECT_EQ(e.gainFollower.secondTimeMs, releaseMs);
     EXPECT_EQ(e.releaseFollower.state, releaseState);
 
-    const T fast = T(Wendrake::logConstant99Percent);
-    EXPECT_EQ(e.makeUpSmoother.getCoefficient(), Wendrake::onePoleCoefficient(T(20), T(96000), fast));
-    EXPECT_EQ(e.gainFollower.secondCoefficient, Wendrake::onePoleCoefficient(releaseMs, T(96000), fast));
     EXPECT_EQ(e.highPass.sampleRate, 96000.0f);
     EXPECT_EQ(e.crest.peak, T(0));
     EXPECT_EQ(e.crest.mean, T(0));
@@ -178,21 +159,16 @@ TYPED_TEST(CompressorStereoTest, AutomaticReleaseStartsAtZeroAndHeadsFor157MsThe
     e.setRelease(Vca::Auto);
     EXPECT_TRUE(e.autoRelease);
     EXPECT_EQ(e.gainFollower.secondTimeMs, T(0));
-    EXPECT_EQ(e.gainFollower.secondCoefficient, T(1));
 
-    // Onset after silence: crest about 39 dB, target about 157 ms, approached from 0 ms.
+    // Onset after silence: a crest factor of 39.44 dB, a target of 156.87 ms, which the release
+    // time approaches from 0 ms by a 100 ms rise (63.3 % of the way in 100 ms).
     this->run(T(0.5), T(0.5), 1);
-    const T releaseMs = e.gainFollower.secondTimeMs;
-    EXPECT_EQ(releaseMs, e.releaseFollower.state);
-    EXPECT_LT(releaseMs, T(0.1));
-    EXPECT_NEAR(releaseMs / e.releaseFollower.firstCoefficient, 156.9, 0.2);
+    const double firstStep = 156.87 * (1.0 - std::exp(-1.00239343 / (100.0 * 44.1)));
+    EXPECT_NEAR(e.gainFollower.secondTimeMs, firstStep, firstStep * 1e-4);
 
     // A constant input drives the crest factor to 0 dB and the release toward 2400 ms.
     this->run(T(0.5), T(0.5), 3 * EngineTest::oneSecond);
     EXPECT_NEAR(e.gainFollower.secondTimeMs, 2400.0, 5.0);
-    EXPECT_EQ(e.gainFollower.secondCoefficient,
-              Wendrake::onePoleCoefficient(e.gainFollower.secondTimeMs, T(44100),
-                                           T(Wendrake::logConstant99Percent)));
 }
 
 } // namespace

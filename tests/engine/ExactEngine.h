@@ -89,7 +89,7 @@ private:
             follower.secondCoefficient =
                 releaseMs == T(0)
                     ? T(1)
-                    : T(1) - std::exp(follower.logConstant /
+                    : T(1) - std::exp(follower.logConstant.value /
                                       (releaseMs * T(Wendrake::secondsPerMillisecond) * follower.sampleRate));
         }
 

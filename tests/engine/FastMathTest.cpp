@@ -57,14 +57,14 @@ TEST(FastMathTest, ReleaseCoefficientKeepsTheRulesValueAtEveryEngineRate)
         int differing = 0, count = 0;
         for (float timeMs = 100.0f; timeMs <= 2400.0f; timeMs += 0.37f, ++count)
         {
-            const float fast = FastMath::onePoleCoefficient(timeMs, logConstant99Percent, rate);
-            const float rule = onePoleCoefficient(timeMs, rate, logConstant99Percent);
+            const float fast = FastMath::onePoleCoefficient(timeMs, rate, logConstant99Percent<float>);
+            const float rule = onePoleCoefficient(timeMs, rate, logConstant99Percent<float>);
             differing += fast != rule;
             ASSERT_LE(std::abs(double(fast) - double(rule)), 0x1p-24) << timeMs << " ms at " << rate << " Hz";
         }
         EXPECT_LT(differing, count / 100) << rate << " Hz";
     }
-    EXPECT_EQ(FastMath::onePoleCoefficient(0.0f, logConstant99Percent, 48000.0f), 1.0f);
+    EXPECT_EQ(FastMath::onePoleCoefficient(0.0f, 48000.0f, logConstant99Percent<float>), 1.0f);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 
 #include <iterator>
 #include <limits>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -121,142 +125,185 @@ TEST(FastPath, DoubleEngineIsTheExactStepBitForBit)
 namespace
 {
 
-template <typename T>
-class BlockEntryTest : public ::testing::Test
+/** The settings of a block-entry case, and whether its input carries frames that the step must
+    refuse or clean. */
+struct BlockCase
 {
+    const char* name;
+    enum Setting
+    {
+        Busy,
+        FixedReleaseHardKneeNoHighPass,
+        NoHighPass
+    } setting;
+    bool hostile;
 };
-TYPED_TEST_SUITE(BlockEntryTest, EngineTest::SampleTypes);
 
-TYPED_TEST(BlockEntryTest, BlocksGiveWhatFrameByFrameCallsGive)
+const BlockCase blockCases[] = {
+    {"Busy", BlockCase::Busy, false},
+    {"FixedReleaseHardKneeNoHighPass", BlockCase::FixedReleaseHardKneeNoHighPass, false},
+    {"BusyWithHugeAndNonFiniteFrames", BlockCase::Busy, true},
+    {"NoHighPassWithHugeAndNonFiniteFrames", BlockCase::NoHighPass, true},
+};
+
+template <typename T>
+void applySetting(Vca<T>& engine, BlockCase::Setting setting)
 {
-    using T = TypeParam;
-    using V = Vca<T>;
-    const EngineTest::ProgramSignal signal(EngineTest::oneSecond / 2);
-    const int n = signal.size();
-    constexpr T largest = std::numeric_limits<T>::max();
-
-    struct Case
+    EngineTest::useBusySettings(engine);
+    if (setting == BlockCase::FixedReleaseHardKneeNoHighPass)
     {
-        const char* name;
-        void (*settings)(V&);
-        bool hostile;
-    };
-    const Case cases[] = {
-        {"busy", [](V& e) { EngineTest::useBusySettings(e); }, false},
-        {"fixed release, hard knee, no high-pass",
-         [](V& e)
-         {
-             EngineTest::useBusySettings(e);
-             e.setRelease(V::Ms300);
-             e.setRatio(V::Ratio2);
-             e.setHpfFrequency(V::Hz60);
-         },
-         false},
-        {"busy, with huge and non-finite frames", [](V& e) { EngineTest::useBusySettings(e); }, true},
-        {"no high-pass, with huge and non-finite frames",
-         [](V& e)
-         {
-             EngineTest::useBusySettings(e);
-             e.setHpfFrequency(V::Hz185);
-         },
-         true},
-    };
-
-    for (const auto& c : cases)
+        engine.setRelease(Vca<T>::Ms300);
+        engine.setRatio(Vca<T>::Ratio2);
+        engine.setHpfFrequency(Vca<T>::Hz60);
+    }
+    else if (setting == BlockCase::NoHighPass)
     {
-        for (const bool sideChain : {false, true})
+        engine.setHpfFrequency(Vca<T>::Hz185);
+    }
+}
+
+/** Half a second of the program signal in T; a hostile input has frames that the step must refuse
+    or clean, alone and in runs, on either channel and on the side chain. */
+template <typename T>
+struct BlockInput
+{
+    std::vector<T> left, right, side;
+
+    explicit BlockInput(bool hostile)
+    {
+        const EngineTest::ProgramSignal signal(EngineTest::oneSecond / 2);
+        for (int i = 0; i < signal.size(); ++i)
         {
-            for (const bool mono : {false, true})
+            left.push_back(T(signal.left[size_t(i)]));
+            right.push_back(T(signal.right[size_t(i)]));
+            side.push_back(T(signal.sideChain[size_t(i)]));
+        }
+
+        if (!hostile)
+            return;
+
+        constexpr T largest = std::numeric_limits<T>::max();
+        const T values[] = {
+            largest, -largest, std::numeric_limits<T>::infinity(), std::numeric_limits<T>::quiet_NaN(),
+            T(1e19), T(-3e18)};
+        for (int i = 1000; i < size(); i += 1777)
+        {
+            for (int k = 0; k < 1 + i % 5; ++k)
             {
-                SCOPED_TRACE(testing::Message() << c.name << (sideChain ? ", side chain" : ", signal")
-                                                << (mono ? ", mono" : ", stereo"));
-                V perFrame, perBlock;
-                for (V* engine : {&perFrame, &perBlock})
-                {
-                    c.settings(*engine);
-                    engine->setSideChain(sideChain);
-                }
-
-                std::vector<T> left(static_cast<size_t>(n)), right(left), side(left);
-                for (int i = 0; i < n; ++i)
-                {
-                    left[size_t(i)] = T(signal.left[size_t(i)]);
-                    right[size_t(i)] = T(signal.right[size_t(i)]);
-                    side[size_t(i)] = T(signal.sideChain[size_t(i)]);
-                }
-
-                // Frames the step must refuse or clean, alone and in runs, on either channel.
-                if (c.hostile)
-                {
-                    const T values[] = {largest,
-                                        -largest,
-                                        std::numeric_limits<T>::infinity(),
-                                        std::numeric_limits<T>::quiet_NaN(),
-                                        T(1e19),
-                                        T(-3e18)};
-                    for (int i = 1000; i < n; i += 1777)
-                    {
-                        for (int k = 0; k < 1 + i % 5; ++k)
-                        {
-                            const T value = values[size_t(i + k) % std::size(values)];
-                            (k % 3 == 0 ? left : k % 3 == 1 ? right : side)[size_t(i + k)] = value;
-                        }
-                    }
-                }
-                auto blockLeft = left, blockRight = right;
-
-                // Blocks of awkward lengths, with and without side-chain samples, and settings that
-                // change between blocks, so that the smoothers move and settle again.
-                int blockIndex = 0;
-                for (int start = 0, length = 1; start < n; start += length, length = length * 3 % 1021 + 1)
-                {
-                    const int count = std::min(length, n - start);
-                    const T* sideSamples = (start / 7) % 2 == 0 ? side.data() + start : nullptr;
-
-                    if (++blockIndex % 9 == 0)
-                    {
-                        for (V* engine : {&perFrame, &perBlock})
-                        {
-                            engine->setThreshold(T(-20 - blockIndex % 20));
-                            engine->setMakeUp(T(blockIndex % 7) - T(3));
-                            engine->setRatio(typename V::RatioType(blockIndex % 4));
-                        }
-                    }
-
-                    if (mono)
-                    {
-                        perBlock.processMonoBlock(blockLeft.data() + start, sideSamples, count);
-                    }
-                    else
-                    {
-                        perBlock.processStereoBlock(blockLeft.data() + start, blockRight.data() + start,
-                                                    sideSamples, count);
-                    }
-
-                    for (int i = start; i < start + count; ++i)
-                    {
-                        const T s = sideSamples != nullptr ? side[size_t(i)] : T(0);
-                        if (mono)
-                        {
-                            perFrame.processMono(left[size_t(i)], s);
-                        }
-                        else
-                        {
-                            perFrame.processStereo(left[size_t(i)], right[size_t(i)], s);
-                        }
-                    }
-                    ASSERT_EQ(perBlock.getGainReduction(), perFrame.getGainReduction())
-                        << "block at " << start;
-                }
-
-                EXPECT_EQ(blockLeft, left);
-                if (!mono)
-                {
-                    EXPECT_EQ(blockRight, right);
-                }
+                const T value = values[size_t(i + k) % std::size(values)];
+                (k % 3 == 0 ? left : k % 3 == 1 ? right : side)[size_t(i + k)] = value;
             }
         }
     }
+
+    int size() const { return int(left.size()); }
+};
+
+/** Runs one engine a block at a time and another frame by frame over the same input: blocks of
+    awkward lengths, with and without side-chain samples, and settings that change between blocks,
+    so that the smoothers move and settle again. The two must agree bit for bit. */
+template <typename T>
+void expectBlocksGiveWhatFramesGive(const BlockCase& c, bool sideChain, bool mono)
+{
+    using V = Vca<T>;
+    V perFrame, perBlock;
+    for (V* engine : {&perFrame, &perBlock})
+    {
+        applySetting(*engine, c.setting);
+        engine->setSideChain(sideChain);
+    }
+
+    BlockInput<T> frames(c.hostile);
+    BlockInput<T> blocks = frames;
+    const int n = frames.size();
+
+    int blockIndex = 0;
+    for (int start = 0, length = 1; start < n; start += length, length = length * 3 % 1021 + 1)
+    {
+        const int count = std::min(length, n - start);
+        const bool withSideSamples = (start / 7) % 2 == 0;
+
+        if (++blockIndex % 9 == 0)
+        {
+            for (V* engine : {&perFrame, &perBlock})
+            {
+                engine->setThreshold(T(-20 - blockIndex % 20));
+                engine->setMakeUp(T(blockIndex % 7) - T(3));
+                engine->setRatio(typename V::RatioType(blockIndex % 4));
+            }
+        }
+
+        const T* sideSamples = withSideSamples ? blocks.side.data() + start : nullptr;
+        if (mono)
+            perBlock.processMonoBlock(blocks.left.data() + start, sideSamples, count);
+        else
+            perBlock.processStereoBlock(blocks.left.data() + start, blocks.right.data() + start, sideSamples,
+                                        count);
+
+        for (int i = start; i < start + count; ++i)
+        {
+            const T s = withSideSamples ? frames.side[size_t(i)] : T(0);
+            if (mono)
+                perFrame.processMono(frames.left[size_t(i)], s);
+            else
+                perFrame.processStereo(frames.left[size_t(i)], frames.right[size_t(i)], s);
+        }
+        ASSERT_EQ(perBlock.getGainReduction(), perFrame.getGainReduction()) << "block at " << start;
+    }
+
+    EXPECT_EQ(blocks.left, frames.left);
+    if (!mono)
+    {
+        EXPECT_EQ(blocks.right, frames.right);
+    }
 }
+
+enum class Precision
+{
+    Float,
+    Double
+};
+
+// Failures print the parameters by name.
+void PrintTo(const BlockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+void PrintTo(Precision precision, std::ostream* out)
+{
+    *out << (precision == Precision::Float ? "float" : "double");
+}
+
+using BlockEntryParam = std::tuple<BlockCase, bool, bool, Precision>;
+
+class BlockEntry : public ::testing::TestWithParam<BlockEntryParam>
+{
+};
+
+TEST_P(BlockEntry, BlocksGiveWhatFrameByFrameCallsGive)
+{
+    const auto& [c, sideChain, mono, precision] = GetParam();
+    if (precision == Precision::Float)
+        expectBlocksGiveWhatFramesGive<float>(c, sideChain, mono);
+    else
+        expectBlocksGiveWhatFramesGive<double>(c, sideChain, mono);
+}
+
+/** Names each case, for example Float_BusyWithHugeAndNonFiniteFrames_SideChain_Mono. */
+std::string blockEntryName(const ::testing::TestParamInfo<BlockEntryParam>& info)
+{
+    const auto& [c, sideChain, mono, precision] = info.param;
+    return std::string(precision == Precision::Float ? "Float_" : "Double_") + c.name +
+           (sideChain ? "_SideChain" : "_Signal") + (mono ? "_Mono" : "_Stereo");
+}
+
+// Every setting with the detector on the signal and on the side chain, in stereo and mono, in
+// both precisions.
+INSTANTIATE_TEST_SUITE_P(EveryCase, BlockEntry,
+                         ::testing::Combine(::testing::ValuesIn(blockCases), ::testing::Bool(),
+                                            ::testing::Bool(),
+                                            ::testing::Values(Precision::Float, Precision::Double)),
+                         blockEntryName);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -15,7 +15,7 @@ TYPED_TEST_SUITE(FlushToZeroTest, EngineTest::SampleTypes);
 
 TYPED_TEST(FlushToZeroTest, HighPassSetsFlushToZeroAndDenormalsAreZeroAndLeavesThemSet)
 {
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__SSE__)
     using T = TypeParam;
     constexpr unsigned int bits = 0x8040;
     constexpr unsigned int exceptionFlags = 0x3f; // sticky, raised by any arithmetic

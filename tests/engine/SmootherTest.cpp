@@ -10,7 +10,7 @@ template <typename T>
 class SmootherTest : public ::testing::Test
 {
 protected:
-    static Smoother<T> make(T value) { return Smoother<T>(T(20), T(Wendrake::logConstant99Percent), value); }
+    static Smoother<T> make(T value) { return Smoother<T>(T(20), Wendrake::logConstant99Percent<T>, value); }
 };
 TYPED_TEST_SUITE(SmootherTest, EngineTest::SampleTypes);
 
@@ -26,7 +26,7 @@ TYPED_TEST(SmootherTest, RateSettingPrimesThePreviousValueAwayFromTheCurrentOne)
     EXPECT_EQ(smoother.getValue(), T(0.25));
     EXPECT_EQ(smoother.getPreviousValue(), T(-0.25));
     EXPECT_EQ(smoother.getCoefficient(),
-              Wendrake::onePoleCoefficient(T(20), T(48000), T(Wendrake::logConstant99Percent)));
+              Wendrake::onePoleCoefficient(T(20), T(48000), Wendrake::logConstant99Percent<T>));
 }
 
 TYPED_TEST(SmootherTest, TargetEqualToTheValueMovesNothingAndIsRecordedAsPrevious)

@@ -43,7 +43,7 @@ struct FollowerProbe
     {
         engine.setThreshold(newThreshold);
         engine.thresholdSmoother =
-            Wendrake::Smoother<T>(T(20), T(Wendrake::logConstant99Percent), newThreshold, T(rate));
+            Wendrake::Smoother<T>(T(20), Wendrake::logConstant99Percent<T>, newThreshold, T(rate));
 
         for (int frames = 1; frames < 10 * int(rate); ++frames)
         {

@@ -63,7 +63,9 @@ TYPED_TEST(VcaTest, GainComputerMeetsItsWorkedValues)
         {"4:1 knee bottom", Vca::Ratio4, -20, -26, 0},
         {"4:1 above knee", Vca::Ratio4, -20, -8, 9},
         {"10:1 knee middle", Vca::Ratio10, -20, -20, 0.9 * 144.0 / 48.0},
+        {"10:1 knee top", Vca::Ratio10, -30, -18, 0.9 * 12.0},
         {"20:1 above knee", Vca::Ratio20, -20, 0, 0.95 * 20.0},
+        {"20:1 knee top", Vca::Ratio20, -10, 8, 0.95 * 18.0},
         {"silence reads as the floor", Vca::Ratio20, -50, -200, 0},
         {"floor inside a soft knee", Vca::Ratio20, -90, -200, 0.95 * 144.0 / 72.0},
     };
@@ -153,23 +155,44 @@ TYPED_TEST(VcaTest, RatioStepWidensTheKneeOver20Ms)
     EXPECT_NEAR(engine.getGainReduction(), -0.75 * 25.0 / 24.0, 2e-3);
 }
 
-TYPED_TEST(VcaTest, OnlyHz20RunsTheHighPass)
+TYPED_TEST(VcaTest, OnlyHz20RunsTheHighPassAndItsCornerIsAt20Hz)
 {
     using T = TypeParam;
     using Vca = typename TestFixture::Vca;
+    const double rate = 48000.0, pi = 3.14159265358979323846;
 
     for (const auto frequency : {Vca::Hz20, Vca::Hz30, Vca::Hz60, Vca::Hz105, Vca::Hz125, Vca::Hz185})
     {
         SCOPED_TRACE(frequency);
         Vca engine;
+        engine.init(float(rate));
         engine.setHpfFrequency(frequency);
+
+        // DC, then a 20 Hz tone, which a 20 Hz high-pass with a Q of 2/3 (q 0.5) passes at 2/3.
         T left = T(0.5), right = T(0.5);
-        EngineTest::runConstant(engine, left, right, T(0), oneSecond);
+        EngineTest::runConstant(engine, left, right, T(0), int(rate));
+        double largestTone = 0;
+        bool toneUntouched = true;
+        for (int i = 0; i < 2 * int(rate); ++i)
+        {
+            const T x = T(0.5 * std::sin(2.0 * pi * 20.0 * i / rate));
+            T l = x, r = x;
+            engine.processStereo(l, r, T(0));
+            toneUntouched = toneUntouched && l == x && r == x;
+            if (i >= int(rate))
+                largestTone = std::max(largestTone, std::abs(double(l)));
+        }
 
         if (frequency == Vca::Hz20)
+        {
             EXPECT_NEAR(left, 0.0, 1e-3);
+            EXPECT_NEAR(largestTone, 0.5 * 2.0 / 3.0, 0.5 * 0.01);
+        }
         else
+        {
             EXPECT_EQ(left, T(0.5));
+            EXPECT_TRUE(toneUntouched);
+        }
     }
 }
 
