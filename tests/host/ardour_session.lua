@@ -4,16 +4,19 @@
 --       a 48 kHz session with one stereo track "signal", the plug-in inserted on it and its
 --       parameters set through Ardour's own controls; saved.
 --   reopen FOLDER NAME SNAPSHOT [latency CONTROL STEP] [CONTROL=VALUE ...]
---       loads the session, prints what Ardour's controls of the plug-in read ("control ID VALUE")
---       and saves it as SNAPSHOT, which holds the plug-in's state as the plug-in gives it back
---       after the reload; with latency, sets CONTROL to 0, STEP, 2 STEP and 3 STEP and prints
---       the latency Ardour sees for each ("latency K SAMPLES"); then sets the given controls and
---       saves the session again.
+--       loads the session, prints what Ardour's controls of the plug-in read ("control NUMBER
+--       VALUE NAME", and "property NAME" for a control of an LV2 property) and saves it as
+--       SNAPSHOT, which holds the plug-in's state as the plug-in gives it back after the reload;
+--       with latency, sets CONTROL to 0, STEP, 2 STEP and 3 STEP and prints the latency Ardour
+--       sees for each ("latency K SAMPLES"); then sets the given controls and saves the session
+--       again.
+--   automate FOLDER NAME SNAPSHOT CONTROL FRAME=VALUE ...
+--       loads the session, gives CONTROL an automation lane through the given points (frames
+--       from the session's start), lets it play, and saves the session as SNAPSHOT.
 --
--- FORMAT is VST3 or LV2; PLUGIN is the plug-in's name (VST3) or URI (LV2). CONTROL is a
--- parameter index (VST3, values normalised 0..1) or an LV2 property's URI (values in its own
--- units): JUCE's LV2 publishes its parameters as properties, which Ardour gives controls of
--- their own that it writes to the plug-in with patch:Set.
+-- FORMAT is VST3 or LV2; PLUGIN is the plug-in's name (VST3) or URI (LV2). CONTROL is the number
+-- of Ardour's parameter: the VST3's parameter index (values normalised 0..1) or the LV2's port
+-- index (values in the parameter's own units).
 
 local function fail(message)
 	print("FAIL: " .. message)
@@ -25,17 +28,15 @@ local function settle()
 	ARDOUR.LuaAPI.wait_for_process_callback(20, 5000)
 end
 
---- Ardour's control for CONTROL: a parameter index or an LV2 property's URI.
+--- Ardour's control for CONTROL, the number of one of the plug-in's parameters.
 local function control_of(insert, control)
 	local automatable = insert:to_automatable()
-	local index = tonumber(control)
+	local number = tonumber(control)
 
 	for parameter in automatable:all_automatable_params():iter() do
-		local c = automatable:automation_control(parameter, false)
-		if index ~= nil and parameter:type() == ARDOUR.AutomationType.PluginAutomation and parameter:id() == index then
-			return c
+		if parameter:type() == ARDOUR.AutomationType.PluginAutomation and parameter:id() == number then
+			return automatable:automation_control(parameter, false)
 		end
-		if index == nil and c:name() == "property-" .. control then return c end
 	end
 
 	fail("Ardour has no control " .. control .. " for the plug-in")
@@ -95,9 +96,9 @@ elseif command == "reopen" then
 	for parameter in automatable:all_automatable_params():iter() do
 		local c = automatable:automation_control(parameter, false)
 		if parameter:type() == ARDOUR.AutomationType.PluginAutomation then
-			print(string.format("control %d %.9g", parameter:id(), c:get_value()))
+			print(string.format("control %d %.9g %s", parameter:id(), c:get_value(), c:name()))
 		elseif c:name():find("^property%-") then
-			print(string.format("control %s %.9g", c:name():sub(10), c:get_value()))
+			print("property " .. c:name():sub(10))
 		end
 	end
 
@@ -124,6 +125,27 @@ elseif command == "reopen" then
 		set_controls(insert, first)
 		save("")
 	end
+elseif command == "automate" then
+	local snapshot, control = arg[4], arg[5]
+	start_engine()
+	if load_session(folder, name) == nil then fail("cannot load the session " .. name) end
+
+	local track = Session:route_by_name("signal")
+	if track:isnil() then fail("the session has no track \"signal\"") end
+	local insert = track:nth_plugin(0)
+	if insert:isnil() then fail("the track has no plug-in after the reload") end
+
+	local c = control_of(insert, control)
+	local lane = c:alist()
+	lane:clear_list()
+	for i = 6, #arg do
+		local frame, value = arg[i]:match("^(%d+)=(.+)$")
+		if frame == nil then fail("not FRAME=VALUE: " .. arg[i]) end
+		lane:add(Temporal.timepos_t(tonumber(frame)), tonumber(value), false, false)
+	end
+	c:set_automation_state(ARDOUR.AutoState.Play)
+	save(snapshot)
+	print(string.format("automated control %s with %d points in %s", control, lane:size(), snapshot))
 else
 	fail("unknown command " .. tostring(command))
 end

@@ -10,16 +10,17 @@
 #     Ardour compensated exactly that latency);
 #  3. the session reloaded in a fresh process must give back every parameter, and Ardour must see
 #     the latency 0, 3, 4 and 5 samples for "os" off, 2x, 4x and 8x;
-#  4. with every parameter changed and saved, a second reload must give those back.
-# Ardour's controls for the LV2's parameters (properties, not control ports) read 0 whatever the
-# plug-in holds, so the LV2's parameters are read from the state Ardour saved for it.
+#  4. with every parameter changed and saved, a second reload must give those back, through one
+#     control of Ardour's per parameter (the LV2's control ports, no LV2 property);
+#  5. an automation lane on the threshold: the LV2's bounce must be the VST3's, within a block's
+#     timing while the lane moves, and the lane must change the level.
 #
 # usage: ardour_test.sh --cmake CMAKE --build BUILD_DIR --uri LV2_URI --render RENDER_TOOL
-#                       --compare COMPARE_TOOL --state-reader PRINT_LV2_STATE_TOOL
+#                       --compare COMPARE_TOOL
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cmake="" build="" uri="" render_tool="" compare_tool="" state_reader=""
+cmake="" build="" uri="" render_tool="" compare_tool=""
 
 while (($#)); do
     case $1 in
@@ -28,8 +29,7 @@ while (($#)); do
         --uri) uri=$2; shift 2 ;;
         --render) render_tool=$2; shift 2 ;;
         --compare) compare_tool=$2; shift 2 ;;
-        --state-reader) state_reader=$2; shift 2 ;;
-        *) echo "usage: $0 --cmake CMAKE --build DIR --uri URI --render TOOL --compare TOOL --state-reader TOOL" >&2; exit 2 ;;
+        *) echo "usage: $0 --cmake CMAKE --build DIR --uri URI --render TOOL --compare TOOL" >&2; exit 2 ;;
     esac
 done
 
@@ -40,7 +40,7 @@ fail() {
 
 [[ -f $build/CMakeCache.txt ]] || fail "no build at '$build'"
 [[ -n $uri ]] || fail "no LV2 URI given"
-for tool in "$cmake" "$render_tool" "$compare_tool" "$state_reader"; do
+for tool in "$cmake" "$render_tool" "$compare_tool"; do
     [[ -x $tool ]] || fail "tool '$tool' missing"
 done
 
@@ -86,6 +86,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_signal.sh"
 make_test_signal "$work" $rate || fail "sox could not make the test signal"
 
 # --- the parameters ----------------------------------------------------------------------------
+# Ardour numbers a VST3's parameters by their index and an LV2's by its port index: the LV2's
+# control ports follow its nine ports of other kinds, in parameter order.
+lv2_first_port=9
+
 # ID, range start and end and skew (the VST3 normalises with them), then two settings that differ
 # in every parameter, each parameter away from its default in at least one of them. Setting A
 # compresses the loud part hard and leaves the quiet part near its level; it is bounced.
@@ -106,40 +110,43 @@ table=(
     "os               0      3    1     1     2"
 )
 os_index=12
+parameter_names=("Wet/Dry" "Input Gain" "Threshold" "Ratio" "Attack" "Release" "Makeup Gain" "Freq" "Lift"
+                 "AutoGain Power" "sideChain Power" "transX Power" "OverSampling")
 
 normalised() { # normalised VALUE START END SKEW
     awk -v v="$1" -v s="$2" -v e="$3" -v k="$4" 'BEGIN { p = (v - s) / (e - s); printf "%.9g", k == 1 ? p : p ^ k }'
 }
 
-# controls FORMAT SETTING: the CONTROL=VALUE arguments of a setting (A or B) for Ardour
-controls() {
-    local index=0 row id start end skew a b value
+# control_value FORMAT INDEX VALUE: Ardour's number and value of parameter INDEX set to VALUE
+control_value() {
+    local id start end skew
+    read -r id start end skew _ <<<"${table[$2]}"
+    if [[ $1 == VST3 ]]; then
+        echo "$2 $(normalised "$3" "$start" "$end" "$skew")"
+    else
+        echo "$((lv2_first_port + $2)) $3"
+    fi
+}
+
+# expected_values FORMAT SETTING: "NUMBER<tab>VALUE" per parameter of a setting (A or B)
+expected_values() {
+    local index=0 row a b
     for row in "${table[@]}"; do
-        read -r id start end skew a b <<<"$row"
-        value=$([[ $2 == A ]] && echo "$a" || echo "$b")
-        if [[ $1 == VST3 ]]; then
-            echo "$index=$(normalised "$value" "$start" "$end" "$skew")"
-        else
-            echo "$uri:${id//_/_20}=$value" # JUCE's LV2 symbol writes a space as "_20"
-        fi
+        read -r _ _ _ _ a b <<<"$row"
+        control_value "$1" $index "$([[ $2 == A ]] && echo "$a" || echo "$b")" | tr ' ' '\t'
         index=$((index + 1))
     done
 }
 
-# expected_values FORMAT SETTING: "ID<tab>VALUE" per line, as the checks read them back
-expected_values() {
-    local index=0 row id start end skew a b value
-    for row in "${table[@]}"; do
-        read -r id start end skew a b <<<"$row"
-        value=$([[ $2 == A ]] && echo "$a" || echo "$b")
-        if [[ $1 == VST3 ]]; then
-            printf '%s\t%s\n' "$index" "$(normalised "$value" "$start" "$end" "$skew")"
-        else
-            printf '%s\t%s\n' "${id//_/ }" "$value"
-        fi
-        index=$((index + 1))
-    done
+# controls FORMAT SETTING: the CONTROL=VALUE arguments of a setting for Ardour
+controls() {
+    expected_values "$1" "$2" | tr '\t' '='
 }
+
+# The threshold lane, in frames, in the loud part: 24 up to 2.5 s, down to 8 at 2.6 s, up from 3.2 s
+# to 20 at 3.3 s. Ardour's Dummy backend runs blocks of 1024 frames.
+threshold_lane=(0=24 120000=24 124800=8 153600=8 158400=20)
+ardour_block=1024
 
 render_settings=()
 for row in "${table[@]}"; do
@@ -189,22 +196,26 @@ check_values() {
         }' <(expected_values "$1" "$2") "$3" >&2
 }
 
-# restored_values FORMAT SESSION_FOLDER SNAPSHOT REOPEN_LOG: "ID<tab>VALUE" per parameter after
-# a reload: Ardour's controls for the VST3, the saved plug-in state for the LV2
+# restored_values REOPEN_LOG: "NUMBER<tab>VALUE" per control, as Ardour's controls read after a
+# reload
 restored_values() {
-    if [[ $1 == VST3 ]]; then
-        sed -n 's/^control \([0-9]*\) /\1\t/p' "$4"
-    else
-        local state_dir
-        state_dir=$(grep -o 'state-dir="[^"]*"' "$2/$3.ardour" | head -n 1 | cut -d'"' -f2)
-        [[ -n $state_dir ]] || fail "the LV2's saved state is missing in $3"
-        HOME="$work/reader-home" "$state_reader" "$2"/plugins/*/"$state_dir"/state.ttl | tr '=' '\t'
-    fi
+    sed -n 's/^control \([0-9]*\) \([^ ]*\) .*/\1\t\2/p' "$1"
+}
+
+# check_one_control_per_parameter FORMAT REOPEN_LOG: Ardour shows each parameter once, by its
+# name, and no LV2 property beside the controls
+check_one_control_per_parameter() {
+    local name
+    ! grep -q '^property ' "$2" || fail "$1: Ardour shows LV2 properties: $(grep '^property ' "$2" | tr '\n' ' ')"
+    for name in "${parameter_names[@]}"; do
+        (($(grep -c "^control [0-9]* [^ ]* $name\$" "$2") == 1)) \
+            || fail "$1: Ardour does not show exactly one control named \"$name\""
+    done
 }
 
 # --- the processor's own rendering of setting A ------------------------------------------------
-mkdir -p "$work/reader-home"
-HOME="$work/reader-home" "$render_tool" "$work/input.wav" "$work/expected.wav" --block 1024 --preroll 2 \
+mkdir -p "$work/render-home"
+HOME="$work/render-home" "$render_tool" "$work/input.wav" "$work/expected.wav" --block 1024 --preroll 2 \
     --compensate-latency "${render_settings[@]}" >"$work/render.log" 2>&1 \
     || { show_log "$work/render.log"; fail "the render tool failed"; }
 
@@ -229,10 +240,9 @@ for format in VST3 LV2; do
         || fail "$format: Ardour did not compensate exactly the latency the plug-in reports"
 
     # First reload: setting A back, the latency at each factor, then setting B saved.
-    os_control=$([[ $format == VST3 ]] && echo "$os_index 0.333333333" || echo "$uri:os 1")
     ardour_lua "$work/reopen-a-$format.log" reopen "$session" "$format" reloaded-a \
-        latency $os_control "${setting_b[@]}"
-    restored_values $format "$session" reloaded-a "$work/reopen-a-$format.log" >"$work/values-a-$format" \
+        latency $(control_value $format $os_index 1) "${setting_b[@]}"
+    restored_values "$work/reopen-a-$format.log" >"$work/values-a-$format" \
         || fail "$format: cannot read the parameters after the first reload"
     check_values $format A "$work/values-a-$format" || fail "$format: the reload lost parameters of setting A"
 
@@ -242,14 +252,27 @@ for format in VST3 LV2; do
 
     # Second reload: setting B back.
     ardour_lua "$work/reopen-b-$format.log" reopen "$session" "$format" reloaded-b
-    restored_values $format "$session" reloaded-b "$work/reopen-b-$format.log" >"$work/values-b-$format" \
+    restored_values "$work/reopen-b-$format.log" >"$work/values-b-$format" \
         || fail "$format: cannot read the parameters after the second reload"
     check_values $format B "$work/values-b-$format" || fail "$format: the reload lost parameters of setting B"
+    check_one_control_per_parameter $format "$work/reopen-b-$format.log"
+    echo "$format: Ardour's controls after the second reload:"
+    grep '^control ' "$work/reopen-b-$format.log" | sed 's/^/    /'
 
-    if [[ $format == LV2 ]]; then
-        echo "LV2: Ardour's controls of its properties after the reload: $(grep -c "^control $uri:.* 0\$" "$work/reopen-b-$format.log") of 13 read 0"
-    fi
-    echo "$format: bounce, reloads and latencies as expected (${SECONDS} s since the start)"
+    # An automation lane on the threshold, over setting A (the first reload's snapshot), bounced.
+    lane=()
+    for point in "${threshold_lane[@]}"; do
+        lane+=("${point%%=*}=$(control_value $format 2 "${point#*=}" | cut -d' ' -f2)")
+    done
+    ardour_lua "$work/automate-$format.log" automate "$session" reloaded-a automated \
+        "$(control_value $format 2 0 | cut -d' ' -f1)" "${lane[@]}"
+    bounce "$session" automated "$work/automated-$format.wav"
+    echo "$format: bounce, reloads, latencies and automation as expected (${SECONDS} s since the start)"
 done
+
+# The LV2's bounce with the threshold lane against the VST3's: the same but while the lane moves
+# (and the compressor settles after it), where it must follow within a block's timing.
+python3 "$here/compare_bounces.py" "$work/automated-VST3.wav" "$work/automated-LV2.wav" $ardour_block 2.45 3.6 \
+    --level-change 2.1 2.5 2.7 3.1 3 || fail "the LV2's bounce with a threshold lane is not the VST3's"
 
 echo "PASS: Ardour bounced, reloaded and compensated the installed VST3 and LV2"

@@ -2,6 +2,9 @@
 
 #include "hosted_test.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tessaryl::host
 {
 namespace
@@ -190,10 +193,10 @@ TEST (Vst3Host, ShowsTheOversamplingChoicesAsText)
         EXPECT_EQ (os->getText ((float) k / 3.0f, 1024), choices[k]) << k;
 }
 
-// JUCE's LV2 wrapper publishes each parameter as a plug-in property named after its ID (a blank
-// escaped as "_20") and maps the host's bypass onto its "enabled" port. JUCE's LV2 host lists
-// that port first, then the properties in the order of their names.
-TEST (Lv2Host, ListsTheBypassPortThenEachParameterPropertyUnderItsId)
+// The LV2 makes each parameter an input control port, after the wrapper's own ports in processor
+// order, its symbol the ID with a blank written as "_". JUCE's LV2 host lists the "enabled" port
+// as the bypass first, then the control ports in port order, each under "sym:" and its symbol.
+TEST (Lv2Host, ListsTheBypassPortThenAControlPortPerParameterInProcessorOrder)
 {
     PluginHost host;
     juce::String error;
@@ -208,19 +211,55 @@ TEST (Lv2Host, ListsTheBypassPortThenEachParameterPropertyUnderItsId)
     EXPECT_EQ (bypass, plugin->getBypassParameter());
     EXPECT_EQ (bypass->getParameterID(), "sym:enabled");
 
-    const char* idsInNameOrder[] = { "AutoGain power", "knob1", "knob2", "knob3", "knob4",           "knob5",       "knob6",
-                                     "knob7",          "knob8", "knob9", "os",    "sideChain power", "transX power" };
-
-    for (int i = 0; i < 13; ++i)
+    for (size_t i = 0; i < parameterTable.size(); ++i)
     {
-        const auto& row = rowFor (idsInNameOrder[i]);
+        const auto& row = parameterTable[i];
         SCOPED_TRACE (row.id);
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i + 1]);
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[(int) i + 1]);
         ASSERT_NE (hosted, nullptr);
-        EXPECT_EQ (hosted->getParameterID(),
-                   "des:" + juce::String (TESSARYL_LV2_URI) + ":" + juce::String (row.id).replace (" ", "_20"));
-        EXPECT_EQ (hosted->getName (1024), row.name);
+        EXPECT_EQ (hosted->getParameterID(), "sym:" + juce::String (row.id).replace (" ", "_"));
+        EXPECT_EQ (hosted->getName (1024), juce::String (row.name));
+        EXPECT_EQ (hosted->isBoolean(), juce::String (row.id).endsWith (" power"));
     }
+}
+
+// LV2 takes a toggled port's value above 0 as on; the framework's switch would take 0.3 as off.
+TEST (Lv2Host, TakesAToggledPortAboveZeroAsOn)
+{
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (Format::lv2, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    // transX saturates the compressed signal: a loud sine comes out otherwise with it on.
+    setParameter (*plugin, Format::lv2, "knob3", 24.0f);
+    const auto input = stereoSine (1000.0, -1.0f, blockSize * 8);
+    const auto outputWith = [&] (float transX)
+    {
+        findParameter (*plugin, rowFor ("transX power").name)->setValueNotifyingHost (transX);
+        process (*plugin, input); // the saturation's switch takes a block or more to settle
+        return process (*plugin, input);
+    };
+
+    const auto off = outputWith (0.0f);
+    const auto on = outputWith (1.0f);
+    const auto slightlyOn = outputWith (0.3f);
+    plugin->releaseResources();
+
+    const auto difference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+
+        for (int channel = 0; channel < a.getNumChannels(); ++channel)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+
+        return largest;
+    };
+
+    ASSERT_GT (difference (on, off), 1.0e-3f) << "transX changes nothing here";
+    EXPECT_LT (difference (slightlyOn, on), 1.0e-6f);
 }
 
 } // namespace
