@@ -109,9 +109,9 @@ TEST_P (HostedPlugin, AddsABypassOfItsOwnSinceThePluginHasNone)
 
 INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedPlugin, everyBuiltBinary(), formatTestName);
 
-// JUCE's LV2 wrapper publishes the plug-in's one program as a preset without a name. A user who
-// picks it in the host's preset menu keeps every setting.
-TEST (Lv2Host, ListsOneNamelessProgramThatChangesNoSetting)
+// The LV2 publishes the plug-in's one program, which has no name, as the preset "Untitled". A user
+// who picks it in the host's preset menu keeps every setting.
+TEST (Lv2Host, ListsOneUntitledProgramThatChangesNoSetting)
 {
     PluginHost host;
     juce::String error;
@@ -120,7 +120,7 @@ TEST (Lv2Host, ListsOneNamelessProgramThatChangesNoSetting)
     plugin->prepareToPlay (sampleRate, blockSize);
 
     ASSERT_EQ (plugin->getNumPrograms(), 1);
-    EXPECT_EQ (plugin->getProgramName (0), juce::String());
+    EXPECT_EQ (plugin->getProgramName (0), juce::String ("Untitled"));
 
     setParameter (*plugin, Format::lv2, "knob3", 12.0f);
     setParameter (*plugin, Format::lv2, "os", 2.0f);

@@ -1,6 +1,8 @@
-// A host may set a switch to any normalised value; the plug-in reports it back as exactly off (0)
-// or on (1). Right after setting it, JUCE's hosts read their own copy of what they set; the
-// plug-in's report reaches them when a state is restored.
+// A VST3 host may set a switch to any normalised value; the plug-in reports it back as exactly off
+// (0) or on (1). Right after setting it, the host reads its own copy of what it set; the plug-in's
+// report reaches it when a state is restored. An LV2 switch is a toggled control port whose value
+// the host owns (what it sets is what it reads), and which the plug-in takes as on above 0: the
+// parameter list test holds that.
 
 #include "hosted_test.h"
 
@@ -76,7 +78,7 @@ TEST_P (HostedSwitches, AStateRoundTripReportsEachSwitchAsExactlyOffOrOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedSwitches, everyBuiltBinary(), formatTestName);
+INSTANTIATE_TEST_SUITE_P (BuiltBinaries, HostedSwitches, testing::Values (Format::vst3), formatTestName);
 
 } // namespace
 } // namespace tessaryl::host
