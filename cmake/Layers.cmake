@@ -21,11 +21,11 @@ target_link_libraries(tessaryl_juce_headers INTERFACE
 # Makes <target> a layer that uses JUCE: an object library of the folder's <sources>, whose
 # headers are in the folder, compiled as the shared-code library compiles its own sources. Its
 # objects go into that library, which links every layer (plugin/CMakeLists.txt), so the plug-in
-# binaries hold the same code as if the sources were listed there.
+# binaries hold the same code as if the sources were listed there. (A static library would come
+# after the shared-code library on the link line, past the JUCE objects that it needs.)
 #
-# The JUCE configuration is private to each layer: it comes from the shared-code library, which
-# links the layers, so passing it on through them would make the library's definitions depend on
-# themselves.
+# Every layer that uses JUCE is made here, so the JUCE configuration stays private to each: the
+# shared-code library, where it comes from, and the programs that link that library have it.
 function(tessaryl_add_layer target)
     add_library(${target} OBJECT ${ARGN})
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
