@@ -1,7 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "PluginEditor.h"
-
 #include "NeedlePosition.h"
 #include "ParameterIds.h"
 #include "ProcessorPresetManager.h"
@@ -205,11 +203,6 @@ bool CorvathAudioProcessor::producesMidi() const
 bool CorvathAudioProcessor::isMidiEffect() const
 {
     return false;
-}
-
-juce::AudioProcessorEditor* CorvathAudioProcessor::createEditor()
-{
-    return new CorvathAudioProcessorEditor(*this);
 }
 
 bool CorvathAudioProcessor::hasEditor() const
@@ -718,10 +711,4 @@ void CorvathAudioProcessor::keepParametersMissingFrom(juce::ValueTree& state) co
         child.setProperty(valueProperty, static_cast<double>(presentValue(id)), nullptr);
         state.appendChild(child, nullptr);
     }
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new CorvathAudioProcessor();
 }

@@ -34,6 +34,7 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    /** Made in PluginEntry.cpp, above both the processor and the editor. */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
