@@ -94,7 +94,7 @@ void DryStage::restart(int oversampling) noexcept
     for (auto& oversampler : oversamplers)
         oversampler->reset();
 
-    if (oversampling == 0)
+    if (oversampling == 0 || history.getNumChannels() == 0)
         return;
 
     // The oversamplers' filters take up the latest input again, oldest sample first, in pieces
@@ -103,18 +103,17 @@ void DryStage::restart(int oversampling) noexcept
     auto& oversampler = *oversamplers[static_cast<size_t>(oversampling - 1)];
     const int length = history.getNumSamples();
     const int pieceLength = buffer.getNumSamples();
+    const int numChannels = juce::jmin(history.getNumChannels(), 2); // mono or stereo
 
     for (int replayed = 0; replayed < length;)
     {
         const int start = (historyEnd + replayed) % length;
         const int count = juce::jmin(pieceLength, length - replayed, length - start);
+        const float* piece[] = {history.getReadPointer(0, start),
+                                history.getReadPointer(numChannels - 1, start)};
 
-        for (int channel = 0; channel < history.getNumChannels(); ++channel)
-            buffer.copyFrom(channel, 0, history, channel, start, count);
-
-        auto piece = juce::dsp::AudioBlock<float>(buffer).getSubBlock(0, static_cast<size_t>(count));
-        oversampler.processSamplesUp(piece);
-        oversampler.processSamplesDown(piece);
+        oversampler.processUp(piece, numChannels, count);
+        oversampler.processDown(buffer.getArrayOfWritePointers(), numChannels, count);
         replayed += count;
     }
 }
