@@ -8,7 +8,8 @@
     saturation: the main signal up and back down (`mainOversamplers`), and the dry and side-chain
     signals while they run: the dry one up and down (`dryOversamplers`), so that it carries the
     same delay, and the side chain only up (`sideChainOversamplers`), since its down-sampled form
-    would go nowhere. Each set holds the factors 2x, 4x and 8x, all built at preparation.
+    would go nowhere. Each set holds the factors 2x, 4x and 8x, all built at preparation. The
+    paths that run go through their oversamplers together, in one pass up and one down.
 
     Resting: at factor 1 nothing is oversampled. The paths that rest pass empty blocks; they
     clear or take up their own oversamplers when they come back. Between blocks the oversamplers
