@@ -1,66 +1,19 @@
 #include "PluginProcessor.h"
 
+#include "BlockSettings.h"
 #include "NeedlePosition.h"
 #include "ParameterIds.h"
 #include "ProcessorPresetManager.h"
 #include "StateBytesCheck.h"
 #include "SwitchParameter.h"
-#include "TransXSaturation.h"
 
 #include <cmath>
 
 namespace
 {
-using Vca = Wendrake::Compressor::Vca<float>;
-
-/** One row of the "Freq" knob: it sets the side-chain high-pass, the lift and the side-chain
-    level together. */
-struct FreqRow
-{
-    float sideChainCutoffHz;
-    float sideChainResonance;
-    float liftFrequencyHz;
-    float liftQ;
-    float sideChainGain;
-};
-
-constexpr FreqRow freqRows[] = {
-    {30.0f, 0.1f, 40.0f, 0.1f, 3.0f},   {60.0f, 0.3f, 60.0f, 0.3f, 0.5f},   {105.0f, 0.5f, 80.0f, 0.3f, 0.2f},
-    {125.0f, 0.7f, 100.0f, 0.5f, 0.2f}, {185.0f, 1.0f, 150.0f, 1.0f, 0.1f},
-};
-
-constexpr int numRatioSteps = 4;
-constexpr int numAttackSteps = 6;
-constexpr int numReleaseSteps = 6;
-constexpr int numFreqSteps = 5;
-
 /** Longest stretch the chain runs in one go. The framework's gain stages keep one gain per sample
     on the stack, so a host's huge maximum block size must not become one huge slice. */
 constexpr int maxSliceLength = 4096;
-
-/** The latest input samples, kept to take the dry oversamplers' filters up again after a rest:
-    their memory of older samples has died away to about a millionth by then. */
-constexpr int dryHistoryLength = 256;
-
-/** A parameter's raw value, or the fallback when a host or a damaged state has made it NaN. */
-float readValue(const std::atomic<float>* value, float fallback) noexcept
-{
-    const float v = value->load();
-    return std::isnan(v) ? fallback : v;
-}
-
-/** The table row (0 based) that a stepped parameter's raw value 1..numSteps selects. */
-int stepIndex(const std::atomic<float>* value, int numSteps) noexcept
-{
-    const float v = readValue(value, 1.0f);
-    return juce::jlimit(0, numSteps - 1,
-                        static_cast<int>(juce::jlimit(1.0f, static_cast<float>(numSteps), v)) - 1);
-}
-
-float decibelsToGain(float decibels) noexcept
-{
-    return juce::Decibels::decibelsToGain(decibels);
-}
 
 juce::dsp::IIR::Coefficients<float>::Ptr makeFlatLiftCoefficients()
 {
@@ -83,16 +36,6 @@ void silenceUnusableSamples(const juce::dsp::AudioBlock<float>& block) noexcept
         for (size_t i = 0; i < block.getNumSamples(); ++i)
             samples[i] = std::abs(samples[i]) <= largestUsableSample ? samples[i] : 0.0f;
     }
-}
-
-/** A gain stage over a block. A stage that has finished its ramp multiplies every sample by its
-    target, which a plain multiplication does at less cost, and a target of 1 changes nothing. */
-void applyGain(juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& block) noexcept
-{
-    if (gain.isSmoothing())
-        gain.process(juce::dsp::ProcessContextReplacing<float>(block));
-    else if (const float target = gain.getGainLinear(); target != 1.0f)
-        block.multiplyBy(target);
 }
 
 const juce::Identifier valueProperty("value");
@@ -242,7 +185,7 @@ bool CorvathAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) c
 //==============================================================================
 void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int k = juce::jlimit(0, 3, static_cast<int>(readValue(oversamplingValue, 0.0f)));
+    const int k = BlockSettings::readOversampling(*this);
     currentOversampling = k;
 
     const int numChannels = getTotalNumOutputChannels();
@@ -252,132 +195,37 @@ void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpected
     // The chain runs in slices of at most this many samples.
     const int maxSliceSize = juce::jmin(maxBlockSize, maxSliceLength);
 
-    for (auto* set : {&mainOversamplers, &sideChainOversamplers, &dryOversamplers})
-    {
-        // The side chain's oversamplers only ever take the left channel.
-        const auto channels = static_cast<size_t>(set == &sideChainOversamplers ? 1 : numChannels);
-
-        for (size_t i = 0; i < set->size(); ++i)
-        {
-            (*set)[i] = std::make_unique<juce::dsp::Oversampling<float>>(
-                channels, i + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-            // The framework multiplies the base-rate block size it is given by the factor itself.
-            (*set)[i]->initProcessing(static_cast<size_t>(maxSliceSize));
-        }
-    }
-
-    applyOversampling(k, sampleRate);
-
-    for (auto& filter : liftFilters)
-        filter.reset();
-
-    sideChainRunning = false;
-    dryRunning = true;
-
-    compressor.setSideChain(false);
-    compressor.setAttack(Vca::Ms0_1);
-    compressor.setRatio(Vca::Ratio2);
-    compressor.setRelease(Vca::Ms100);
-    compressor.setMakeUp(1.0f);
-
     const juce::dsp::ProcessSpec spec{sampleRate, static_cast<juce::uint32>(maxBlockSize),
                                       static_cast<juce::uint32>(numChannels)};
 
-    sideChainFilter.prepare(spec);
-    sideChainFilter.setMode(juce::dsp::LadderFilterMode::HPF24);
+    oversamplingStage.prepare(numChannels, maxSliceSize);
+    applyOversampling(k, sampleRate);
+    compressorStage.prepare();
+    liftStage.prepare(sampleRate);
+    sideChainStage.prepare(spec, maxSliceSize);
+    dryStage.prepare(spec, maxSliceSize);
 
-    for (auto* gain : {&inputGain, &outputGain, &dryGain, &wetGain})
-    {
-        gain->prepare(spec);
-        gain->setRampDurationSeconds(0.02);
-    }
-
-    // The copies live at their full size from here on, so no block ever allocates.
-    dryBuffer.setSize(numChannels, maxSliceSize);
-    dryHistory.setSize(numChannels, dryHistoryLength);
-    dryHistory.clear();
-    dryHistoryEnd = 0;
-    sideChainBuffer.setSize(1, maxSliceSize); // the detector hears only the left input
+    for (auto* stage : {&inputStage, &outputStage, &wetStage})
+        stage->prepare(spec);
 
     preparedSampleRate = sampleRate;
-    liftFlatSamples = liftSettlingSamples(); // the filters were just cleared: they rest
     preparedChannels = numChannels;
     preparedBlockSize = maxBlockSize;
 }
 
 void CorvathAudioProcessor::releaseResources()
 {
-    for (auto& filter : liftFilters)
-        filter.reset();
-
-    sideChainFilter.reset();
-}
-
-void CorvathAudioProcessor::rememberDryInput(const juce::dsp::AudioBlock<float>& input)
-{
-    const int length = dryHistory.getNumSamples();
-    const auto channels =
-        juce::jmin(input.getNumChannels(), static_cast<size_t>(dryHistory.getNumChannels()));
-
-    // Only the latest samples are kept, in at most two stretches of the ring.
-    const int count = juce::jmin(static_cast<int>(input.getNumSamples()), length);
-    const auto first = input.getNumSamples() - static_cast<size_t>(count);
-    const int untilWrap = juce::jmin(count, length - dryHistoryEnd);
-
-    for (size_t channel = 0; channel < channels; ++channel)
-    {
-        const float* source = input.getChannelPointer(channel) + first;
-        float* ring = dryHistory.getWritePointer(static_cast<int>(channel));
-        juce::FloatVectorOperations::copy(ring + dryHistoryEnd, source, untilWrap);
-        juce::FloatVectorOperations::copy(ring, source + untilWrap, count - untilWrap);
-    }
-
-    dryHistoryEnd = (dryHistoryEnd + count) % length;
-}
-
-void CorvathAudioProcessor::restartDryPath(int k)
-{
-    for (auto& oversampler : dryOversamplers)
-        oversampler->reset();
-
-    if (k == 0)
-        return;
-
-    // The oversamplers' filters take up the latest input again, oldest sample first, in pieces
-    // no longer than they were prepared for, so that the dry signal comes back as it would have
-    // sounded had they never stopped.
-    auto& oversampler = *dryOversamplers[static_cast<size_t>(k - 1)];
-    const int length = dryHistory.getNumSamples();
-    const int pieceLength = juce::jmin(preparedBlockSize, maxSliceLength);
-
-    for (int replayed = 0; replayed < length;)
-    {
-        const int start = (dryHistoryEnd + replayed) % length;
-        const int count = juce::jmin(pieceLength, length - replayed, length - start);
-
-        for (int channel = 0; channel < dryHistory.getNumChannels(); ++channel)
-            dryBuffer.copyFrom(channel, 0, dryHistory, channel, start, count);
-
-        auto piece = juce::dsp::AudioBlock<float>(dryBuffer).getSubBlock(0, static_cast<size_t>(count));
-        oversampler.processSamplesUp(piece);
-        oversampler.processSamplesDown(piece);
-        replayed += count;
-    }
+    liftStage.reset();
+    sideChainStage.reset();
 }
 
 void CorvathAudioProcessor::applyOversampling(int k, double baseRate)
 {
-    if (k == 0)
-    {
-        setLatencySamples(0);
-        compressor.init(static_cast<float>(baseRate));
-        return;
-    }
-
     // The filters' delay is fractional (4.96 samples at 8x): hosts compensate whole samples, and
     // the nearest one leaves the track least out of line.
-    setLatencySamples(juce::roundToInt(mainOversamplers[static_cast<size_t>(k - 1)]->getLatencyInSamples()));
-    compressor.init(static_cast<float>(baseRate * static_cast<double>(1 << k)));
+    setLatencySamples(k == 0 ? 0 : juce::roundToInt(oversamplingStage.latencyInSamples(k)));
+    compressorStage.setRate(static_cast<float>(baseRate * static_cast<double>(1 << k)));
+    currentOversampling = k;
 }
 
 //==============================================================================
@@ -394,88 +242,23 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear(channel, 0, numSamples);
 
-    const int k = juce::jlimit(0, 3, static_cast<int>(readValue(oversamplingValue, 0.0f)));
+    const auto settings = BlockSettings::read(*this);
 
-    if (k != currentOversampling)
-    {
-        applyOversampling(k, preparedSampleRate);
-        currentOversampling = k;
-    }
+    if (settings.oversampling != currentOversampling)
+        applyOversampling(settings.oversampling, preparedSampleRate);
 
-    const bool sideChainOn = readValue(sideChainValue, 0.0f) != 0.0f;
-    const bool transXOn = readValue(transXValue, 0.0f) != 0.0f;
-    const bool autoGainOn = readValue(autoGainValue, 0.0f) != 0.0f;
+    sideChainStage.set(settings.sideChain);
+    dryStage.set(settings.dry);
+    inputStage.set(settings.inputGain);
+    oversamplingStage.set(settings.oversampling);
+    compressorStage.set(settings.compressor);
+    transXStage.set(settings.transX);
+    liftStage.set(settings.lift);
+    wetStage.set(settings.wetGain);
+    outputStage.set(settings.makeUpGain);
 
-    const float dryShare = readValue(wetDryValue, 0.0f) / 100.0f;
-    dryGain.setGainLinear(dryShare);
-    wetGain.setGainLinear(1.0f - dryShare);
-
-    // A dry share of 0 whose ramp has ended adds nothing: the dry copy and its oversamplers rest,
-    // and start afresh under a gain that ramps up from 0 when the share comes back.
-    const bool dryRuns = dryShare != 0.0f || dryGain.isSmoothing();
-
-    if (dryRuns && !dryRunning)
-        restartDryPath(k);
-
-    dryRunning = dryRuns;
-
-    const float inputGainDb = readValue(inputGainValue, 0.0f);
-    inputGain.setGainLinear(decibelsToGain(inputGainDb));
-
-    const int ratioIndex = stepIndex(ratioValue, numRatioSteps);
-    compressor.setRatio(static_cast<Vca::RatioType>(ratioIndex));
-    compressor.setAttack(static_cast<Vca::AttackType>(stepIndex(attackValue, numAttackSteps)));
-    compressor.setRelease(static_cast<Vca::ReleaseType>(stepIndex(releaseValue, numReleaseSteps)));
-
-    const float makeupDb = readValue(makeupGainValue, 0.0f);
-    outputGain.setGainLinear(decibelsToGain(makeupDb));
-    const float thresholdDb = -readValue(thresholdValue, -10.0f) - inputGainDb;
-
-    if (autoGainOn)
-    {
-        const float compensationDb =
-            ratioIndex == 0 ? 2.0f * thresholdDb / -12.0f : 2.0f * thresholdDb / -9.0f;
-        outputGain.setGainLinear(decibelsToGain(makeupDb + compensationDb));
-    }
-
-    compressor.setHpfFrequency(Vca::Hz20);
-
-    // The side-chain filter and oversamplers only feed the detector: they rest while it listens
-    // to the signal, and start afresh when it listens to them again.
-    if (sideChainOn && !sideChainRunning)
-    {
-        // Before the new settings, so that the filter glides to them from where it stood.
-        sideChainFilter.reset();
-
-        for (auto& oversampler : sideChainOversamplers)
-            oversampler->reset();
-    }
-
-    sideChainRunning = sideChainOn;
-
-    const auto& row = freqRows[stepIndex(freqValue, numFreqSteps)];
-    sideChainFilter.setCutoffFrequencyHz(row.sideChainCutoffHz);
-    sideChainFilter.setResonance(row.sideChainResonance);
-
-    // Written into the filters' existing coefficient objects, which already hold room for them.
-    const float lift = readValue(liftValue, 1.0f);
-    const auto liftCoefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter(
-        preparedSampleRate, row.liftFrequencyHz, row.liftQ, lift);
-
-    for (auto& filter : liftFilters)
-        *filter.coefficients = liftCoefficients;
-
-    // At a lift of exactly 1 the filter's coefficients are flat: it passes the signal unchanged
-    // and adds only what it still holds of earlier settings, which dies away on its own. Once
-    // that has died away it is cleared and rests until the lift moves again.
-    const bool liftFlat = lift == 1.0f;
-
-    if (!liftFlat)
-        liftFlatSamples = 0;
-
-    const bool liftRuns = liftFlatSamples < liftSettlingSamples();
-
-    compressor.setThreshold(sideChainOn ? thresholdDb - 10.0f : thresholdDb);
+    if (settings.compensatedGain.has_value())
+        outputStage.set(*settings.compensatedGain);
 
     const int numChannels =
         juce::jmin(buffer.getNumChannels(), getTotalNumOutputChannels(), preparedChannels);
@@ -491,147 +274,29 @@ void CorvathAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
         const int sliceLength = juce::jmin(preparedBlockSize, maxSliceLength);
 
         for (int start = 0; start < numSamples; start += sliceLength)
-        {
-            const int length = juce::jmin(sliceLength, numSamples - start);
-            processSlice(block.getSubBlock(static_cast<size_t>(start), static_cast<size_t>(length)), k,
-                         {sideChainOn, transXOn, liftRuns, liftFlat, dryRuns, row.sideChainGain});
-        }
-    }
-
-    if (liftFlat && liftRuns)
-    {
-        liftFlatSamples = juce::jmin(liftSettlingSamples(), liftFlatSamples + numSamples);
-
-        if (liftFlatSamples == liftSettlingSamples())
-            for (auto& filter : liftFilters)
-                filter.reset();
+            processSlice(block.getSubBlock(static_cast<size_t>(start),
+                                           static_cast<size_t>(juce::jmin(sliceLength, numSamples - start))));
     }
 
     gainReductionMeter.store(NeedlePosition::next(gainReductionMeter.load(), compressor.getGainReduction()));
 }
 
-void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& slice, int k,
-                                         const SliceStages& stages)
+void CorvathAudioProcessor::processSlice(const juce::dsp::AudioBlock<float>& main) noexcept
 {
-    const bool sideChainOn = stages.sideChain;
-    const auto numChannels = slice.getNumChannels();
-    const auto numSamples = slice.getNumSamples();
-    const bool stereo = numChannels >= 2;
+    const auto dry = dryStage.process(main);
+    const auto sideChain = sideChainStage.process(main);
+    inputStage.process(main);
 
-    auto main = slice;
+    const auto frames = oversamplingStage.up(main, dry, sideChain);
+    sideChainStage.applyLevel(frames.sideChain);
+    compressorStage.process(frames.main, frames.sideChain);
+    transXStage.process(frames.main);
+    oversamplingStage.down(main, dry);
 
-    // Also while the dry path runs: a rest shorter than the history must find the samples
-    // before it there.
-    rememberDryInput(main);
-
-    auto dry = juce::dsp::AudioBlock<float>(dryBuffer)
-                   .getSubsetChannelBlock(0, numChannels)
-                   .getSubBlock(0, numSamples);
-    // The detector hears only the left input.
-    auto sideChain =
-        juce::dsp::AudioBlock<float>(sideChainBuffer).getSubsetChannelBlock(0, 1).getSubBlock(0, numSamples);
-
-    if (stages.dry)
-        dry.copyFrom(main);
-
-    if (sideChainOn)
-    {
-        sideChain.copyFrom(main.getSubsetChannelBlock(0, 1));
-        sideChainFilter.process(juce::dsp::ProcessContextReplacing<float>(sideChain));
-    }
-
-    applyGain(inputGain, main);
-
-    juce::dsp::AudioBlock<float> frames = main;
-    juce::dsp::AudioBlock<float> sideChainFrames = sideChain;
-    juce::dsp::Oversampling<float>* mainOversampler = nullptr;
-    juce::dsp::Oversampling<float>* dryOversampler = nullptr;
-
-    if (k > 0)
-    {
-        const auto index = static_cast<size_t>(k - 1);
-        mainOversampler = mainOversamplers[index].get();
-        dryOversampler = dryOversamplers[index].get();
-
-        if (stages.dry)
-            dryOversampler->processSamplesUp(dry);
-
-        // Its down-sampled form would go nowhere, so it is never down-sampled.
-        if (sideChainOn)
-            sideChainFrames = sideChainOversamplers[index]->processSamplesUp(sideChain);
-
-        frames = mainOversampler->processSamplesUp(main);
-    }
-
-    float* const left = frames.getChannelPointer(0);
-    float* const right = stereo ? frames.getChannelPointer(1) : nullptr;
-    const auto numFrames = static_cast<int>(frames.getNumSamples());
-    float* sideChainSamples = nullptr;
-
-    if (sideChainOn)
-    {
-        sideChainSamples = sideChainFrames.getChannelPointer(0);
-        juce::FloatVectorOperations::multiply(sideChainSamples, stages.sideChainGain, numFrames);
-    }
-
-    compressor.setSideChain(sideChainOn);
-
-    if (stereo)
-        compressor.processStereoBlock(left, right, sideChainSamples, numFrames);
-    else
-        compressor.processMonoBlock(left, sideChainSamples, numFrames);
-
-    if (stages.transX)
-    {
-        transXSaturate(left, numFrames);
-
-        if (stereo)
-            transXSaturate(right, numFrames);
-    }
-
-    if (k > 0)
-    {
-        mainOversampler->processSamplesDown(main);
-
-        if (stages.dry)
-            dryOversampler->processSamplesDown(dry);
-    }
-
-    if (stages.lift)
-    {
-        for (size_t channel = 0; channel < (stereo ? 2u : 1u); ++channel)
-        {
-            auto& filter = liftFilters[channel];
-
-            if (stages.liftFlat)
-            {
-                // Flat, the filter adds to the signal only what it still holds of earlier
-                // settings, which is what it gives when run on silence. Run on the signal itself
-                // it would round every sample into its state, where poles close to 1 (at high
-                // rates) build the rounding up into a signal of its own, about -72 dBFS under a
-                // loud 40 Hz tone at 384 kHz, that would stop with a step when it is cleared.
-                float* samples = main.getChannelPointer(channel);
-
-                for (size_t i = 0; i < numSamples; ++i)
-                    samples[i] += filter.processSample(0.0f);
-            }
-            else
-            {
-                auto samples = main.getSingleChannelBlock(channel);
-                filter.process(juce::dsp::ProcessContextReplacing<float>(samples));
-            }
-        }
-    }
-
-    applyGain(wetGain, main);
-
-    if (stages.dry)
-    {
-        applyGain(dryGain, dry);
-        main.add(dry);
-    }
-
-    applyGain(outputGain, main);
+    liftStage.process(main);
+    wetStage.process(main);
+    dryStage.mixInto(main, dry);
+    outputStage.process(main);
 }
 
 //==============================================================================

@@ -1,6 +1,14 @@
 #pragma once
 
+#include "CompressorStage.h"
+#include "DryStage.h"
 #include "FastLadderFilter.h"
+#include "GainStage.h"
+#include "LiftStage.h"
+#include "Oversamplers.h"
+#include "OversamplingStage.h"
+#include "SideChainStage.h"
+#include "TransXStage.h"
 
 #include <Wendrake/Vca.h>
 
@@ -68,7 +76,7 @@ public:
     /** The "os" index whose latency and engine rate are in force; -1 before the first preparation. */
     int currentOversampling = -1;
 
-    using OversamplerSet = std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>;
+    using OversamplerSet = ::OversamplerSet;
     OversamplerSet mainOversamplers;
     OversamplerSet sideChainOversamplers;
     OversamplerSet dryOversamplers;
@@ -93,30 +101,11 @@ public:
     std::atomic<float>* transXValue = nullptr;
 
 private:
-    /** Applies the oversampling choice k: reports its latency and re-rates the engine. */
+    /** Applies the "os" index k: reports its latency and re-rates the engine. */
     void applyOversampling(int k, double baseRate);
 
-    /** Keeps the latest input samples, from which the dry path starts again after a rest. */
-    void rememberDryInput(const juce::dsp::AudioBlock<float>& input);
-
-    /** Clears the dry oversamplers and runs the remembered input through the one of factor k. */
-    void restartDryPath(int k);
-
-    /** Which stages of the chain a block runs, whether the lift is flat, and the side chain's
-        level. */
-    struct SliceStages
-    {
-        bool sideChain, transX, lift, liftFlat, dry;
-        float sideChainGain;
-    };
-
-    /** Runs the chain from the copies of the input to the output gain over one slice of the host
-        buffer no longer than the prepared block size. */
-    void processSlice(const juce::dsp::AudioBlock<float>& slice, int k, const SliceStages& stages);
-
-    /** How long the lift filter runs on after its lift has come back to exactly 1, so that what
-        it still holds of earlier settings dies away before it is cleared: one second. */
-    int liftSettlingSamples() const noexcept { return static_cast<int>(preparedSampleRate); }
+    /** Runs the chain over one slice of the host buffer no longer than the prepared slices. */
+    void processSlice(const juce::dsp::AudioBlock<float>& main) noexcept;
 
     /** A parameter's value as the chain runs it: its raw value, or its default when a host has
         made that NaN. */
@@ -130,19 +119,19 @@ private:
     /** What the last preparation was given; a block size of 0 means never prepared. The chain
         runs at the prepared rate, which hosts also report through getSampleRate. */
     double preparedSampleRate = 0.0;
-
-    /** Samples the lift has been flat for, up to liftSettlingSamples, where its filters have been
-        cleared and rest. */
-    int liftFlatSamples = 0;
-
-    /** Whether the side-chain filter and oversamplers, and the dry path, ran in the last block. */
-    bool sideChainRunning = false;
-    bool dryRunning = true;
-
-    juce::AudioBuffer<float> dryHistory;
-    int dryHistoryEnd = 0;
     int preparedBlockSize = 0;
     int preparedChannels = 0;
+
+    /** The chain's stages, in signal order, each over the members above that it runs. */
+    SideChainStage sideChainStage{sideChainFilter, sideChainBuffer, sideChainOversamplers};
+    DryStage dryStage{dryBuffer, dryOversamplers, dryGain};
+    GainStage inputStage{inputGain};
+    OversamplingStage oversamplingStage{mainOversamplers, sideChainOversamplers, dryOversamplers};
+    CompressorStage compressorStage{compressor};
+    TransXStage transXStage;
+    LiftStage liftStage{liftFilters};
+    GainStage wetStage{wetGain};
+    GainStage outputStage{outputGain};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvathAudioProcessor)
 };

@@ -8,7 +8,9 @@
 // row's processing loop in the thread's own CPU time. scripts/bench-peers installs the peers and
 // runs this on one core.
 //
-// Options: --rounds=N (default 25), --seconds=S of audio per row and round (default 1).
+// Options: --rounds=N (default 25), --seconds=S of audio per row and round (default 1),
+// --compare=DIR (again for more): a folder with a Tessaryl.vst3 kept from another build, whose
+// VST3 rows run in the same rounds, named after the folder.
 
 #include "CpuTime.h"
 #include "PeerPlugins.h"
@@ -72,7 +74,25 @@ struct Options
 {
     int rounds = 25;
     double seconds = 1.0;
+    std::vector<juce::File> compared; // folders holding a Tessaryl.vst3 of another build
 };
+
+/** A VST3 bundle from a given place, through the framework's VST3 hosting; null with the reason in
+    `error` when it has no plug-in. */
+std::unique_ptr<juce::AudioPluginInstance> loadVst3(juce::VST3PluginFormat& vst3, const juce::File& bundle,
+                                                    juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    vst3.findAllTypesForFile(found, bundle.getFullPathName());
+
+    if (found.isEmpty())
+    {
+        error = "no VST3 plug-in in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    return vst3.createInstanceFromDescription(*found.getFirst(), sampleRate, blockSize, error);
+}
 
 /** One plug-in at one setting, with what was measured of it. */
 struct Row
@@ -183,8 +203,8 @@ bool setPort(juce::AudioPluginInstance& plugin, const PortSetting& setting)
 }
 
 /** Loads every row; a row that does not load is reported in `failures` and left out. */
-std::vector<Row> loadRows(host::PluginHost& pluginHost, int framesPerRound,
-                          std::vector<std::string>& failures)
+std::vector<Row> loadRows(host::PluginHost& pluginHost, juce::VST3PluginFormat& vst3, const Options& options,
+                          int framesPerRound, std::vector<std::string>& failures)
 {
     std::vector<Row> rows;
 
@@ -224,16 +244,24 @@ std::vector<Row> loadRows(host::PluginHost& pluginHost, int framesPerRound,
         }
     }
 
-    const auto addTessaryl = [&](host::Format format, int k, const FeatureSetting* feature)
+    // The built plug-in, or the VST3 in a compared folder.
+    const auto addTessaryl =
+        [&](host::Format format, int k, const FeatureSetting* feature, const juce::File* compared = nullptr)
     {
         Row row;
-        row.name = "Tessaryl " + host::formatName(format) + ", os " + oversamplingNames[k];
+        row.name = "Tessaryl " + host::formatName(format);
+
+        if (compared != nullptr)
+            row.name += " [" + compared->getFileName().toStdString() + "]";
+
+        row.name += std::string(", os ") + oversamplingNames[k];
 
         if (feature != nullptr)
             row.name += std::string(", ") + feature->name;
 
         juce::String error;
-        row.plugin = pluginHost.load(format, error);
+        row.plugin = compared != nullptr ? loadVst3(vst3, compared->getChildFile("Tessaryl.vst3"), error)
+                                         : pluginHost.load(format, error);
 
         if (row.plugin != nullptr && prepareStereo(*row.plugin, framesPerRound, row.audio, error))
         {
@@ -259,6 +287,16 @@ std::vector<Row> loadRows(host::PluginHost& pluginHost, int framesPerRound,
     for (const int k : featureOversampling)
         for (const auto* feature : featureSettings)
             addTessaryl(host::Format::vst3, k, feature);
+
+    for (const auto& folder : options.compared)
+    {
+        for (int k = 0; k < 4; ++k)
+            addTessaryl(host::Format::vst3, k, nullptr, &folder);
+
+        for (const int k : featureOversampling)
+            for (const auto* feature : featureSettings)
+                addTessaryl(host::Format::vst3, k, feature, &folder);
+    }
 
     return rows;
 }
@@ -294,7 +332,13 @@ void printConditions(const Options& options, int framesPerRound)
     std::printf("time: CPU time of this thread over each row's block loop, per stereo frame\n");
     std::printf("cpu: %s; running on core %d, allowed %d core(s)\n", processorName().c_str(), sched_getcpu(),
                 CPU_COUNT(&allowed));
-    std::printf("load average at start: %s\n\n", loadAverage().c_str());
+    std::printf("load average at start: %s\n", loadAverage().c_str());
+
+    for (const auto& folder : options.compared)
+        std::printf("compared: the VST3 rows of %s, named [%s]\n", folder.getFullPathName().toRawUTF8(),
+                    folder.getFileName().toRawUTF8());
+
+    std::printf("\n");
 
     const auto printSettings = [](const std::vector<PortSetting>& settings)
     {
@@ -357,16 +401,16 @@ void printResults(const std::vector<Row>& rows)
     const auto ratio = [](double value, double reference)
     { return reference > 0.0 ? value / reference : 0.0; };
 
-    std::printf("%-40s %9s %15s %7s %7s %7s %7s %8s %8s %8s\n", "", "ns/frame", "range", "x", "x", "x",
+    std::printf("%-52s %9s %15s %7s %7s %7s %7s %8s %8s %8s\n", "", "ns/frame", "range", "x", "x", "x",
                 "latency", "gain", "gain", "compr-");
-    std::printf("%-40s %9s %15s %7s %7s %7s %7s %8s %8s %8s\n", "row", "median", "ns/frame", "fastest",
+    std::printf("%-52s %9s %15s %7s %7s %7s %7s %8s %8s %8s\n", "row", "median", "ns/frame", "fastest",
                 "median", "med.+f", "samples", "loud dB", "quiet dB", "ession dB");
 
     for (const auto& row : rows)
     {
         const auto spread = spreadOf(row.nanosecondsPerFrame);
         const auto range = juce::String(spread.lowest, 1) + " - " + juce::String(spread.highest, 1);
-        std::printf("%-40s %9.1f %15s %7.2f %7.2f %7.2f %7d %8.2f %8.2f %8.2f%s\n", row.name.c_str(),
+        std::printf("%-52s %9.1f %15s %7.2f %7.2f %7.2f %7d %8.2f %8.2f %8.2f%s\n", row.name.c_str(),
                     spread.median, range.toRawUTF8(), ratio(spread.median, fastestPeer),
                     ratio(spread.median, medianPeer), ratio(spread.median, medianFeaturedPeer),
                     row.plugin->getLatencySamples(), row.loudGainDecibels(), row.quietGainDecibels,
@@ -399,6 +443,9 @@ Options parseOptions(int argc, char** argv, bool& valid)
             options.rounds = argument.fromFirstOccurrenceOf("=", false, false).getIntValue();
         else if (argument.startsWith("--seconds="))
             options.seconds = argument.fromFirstOccurrenceOf("=", false, false).getDoubleValue();
+        else if (argument.startsWith("--compare="))
+            options.compared.push_back(juce::File::getCurrentWorkingDirectory().getChildFile(
+                argument.fromFirstOccurrenceOf("=", false, false)));
         else
             valid = false;
     }
@@ -420,10 +467,11 @@ int run(const Options& options)
 
     printConditions(options, framesPerRound);
 
-    // Declared before the rows: the instances go before the format manager that made them.
+    // Declared before the rows: the instances go before the formats that made them.
     host::PluginHost pluginHost;
+    juce::VST3PluginFormat vst3;
     std::vector<std::string> failures;
-    auto rows = loadRows(pluginHost, framesPerRound, failures);
+    auto rows = loadRows(pluginHost, vst3, options, framesPerRound, failures);
 
     for (const auto& failure : failures)
         std::printf("FAILED TO LOAD: %s\n", failure.c_str());
@@ -495,7 +543,7 @@ int main(int argc, char** argv)
 
     if (!valid)
     {
-        std::fprintf(stderr, "usage: %s [--rounds=N] [--seconds=S]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--rounds=N] [--seconds=S] [--compare=DIR ...]\n", argv[0]);
         return 2;
     }
 

@@ -95,7 +95,7 @@ TEST(Latency, AllNineOversamplersExistAfterPreparationEvenWhenOff)
         for (size_t i = 0; i < set->size(); ++i)
         {
             ASSERT_NE((*set)[i], nullptr);
-            EXPECT_EQ((*set)[i]->getOversamplingFactor(), size_t{2} << i);
+            EXPECT_EQ((*set)[i]->getFactor(), 2 << i);
         }
 }
 

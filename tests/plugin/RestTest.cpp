@@ -5,6 +5,8 @@
 
 #include "ProcessorTestSupport.h"
 
+#include "ChainModel.h"
+
 using namespace TestSupport;
 
 namespace
@@ -154,4 +156,56 @@ TEST(Rest, TheLiftRestsWithoutAStepAtEveryRate)
         EXPECT_LE(largestSecondDifference(outputs[0], from, to),
                   1.5f * largestSecondDifference(outputs[1], from, to));
     }
+}
+
+// Back at exactly 1, the lift filter runs on for a second before it rests: until then it still
+// adds what it holds of the boost. Over more than a second from the change, the processor must
+// stay with the chain that never rests its lift (the model), also where the rest begins. The tone
+// stops at the change, so that what the filter holds is heard alone.
+TEST(Rest, TheLiftRunsOnForASecondAsTheChainThatNeverRests)
+{
+    ChainSettings settings;
+    settings.lift = 1.5f; // at 40 Hz, Q 0.1: the slowest of the lift's filters
+    CorvathAudioProcessor processor;
+    settings.applyTo(processor);
+    processor.prepareToPlay(sampleRate, blockSize);
+    ChainModel model(settings, 0);
+
+    const int changeBlock = 20, numBlocks = changeBlock + 2 * static_cast<int>(sampleRate) / blockSize;
+    const auto toneUntilTheChange = sine(40.0, 0.5f);
+    const auto tone = [&](int n, int channel)
+    { return n < changeBlock * blockSize ? toneUntilTheChange(n, channel) : 0.0f; };
+    float largestDifference = 0.0f;
+    int largestAt = 0;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        if (b == changeBlock)
+        {
+            settings.lift = 1.0f;
+            settings.applyTo(processor);
+            model.settings = settings;
+        }
+
+        const auto out = run(processor, tone, 1, 2, blockSize, b * blockSize)[0];
+        model.startBlock();
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            float left = tone(b * blockSize + i, 0), right = tone(b * blockSize + i, 1);
+            model.process(left, right);
+
+            if (const float difference = std::abs(out[size_t(i)] - left); difference > largestDifference)
+            {
+                largestDifference = difference;
+                largestAt = b * blockSize + i;
+            }
+        }
+    }
+
+    // Float rounding apart (a few millionths); what the filter still holds a tenth of a second
+    // after the change is near a thousandth.
+    EXPECT_LT(largestDifference, 1.0e-5f)
+        << "at sample " << largestAt << ", " << (largestAt - changeBlock * blockSize) / sampleRate
+        << " s after the change";
 }

@@ -18,9 +18,10 @@ float largestSecondDifference(const std::vector<float>& samples, int start, int 
 } // namespace
 
 // The processor rests the side-chain filter while the detector does not hear it, the lift
-// filter while it is flat and the dry path while its share is 0. Switching them back in must click no more
-// than the chain that runs both all the time (the model) does, nor more than the tone itself curves.
-TEST(Switching, SideChainAndLiftChangesWhileASinePlaysClickNoMoreThanTheFullChain)
+// filter while it is flat and the dry path while its share is 0. Switching them back in must click
+// no more than the chain that runs them all the time (the model) does, nor more than the tone
+// itself curves.
+TEST(Switching, SideChainLiftAndDryShareChangesWhileASinePlaysClickNoMoreThanTheFullChain)
 {
     struct Case
     {
