@@ -40,43 +40,70 @@ protected:
 
         return true;
     }
-};
 
-TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
-{
-    juce::MemoryBlock saved;
+    /** The state of an instance whose parameters were all set away from their defaults and that
+        ran one block, saved at once or after the plug-in's tree has had time to take them in. */
+    juce::MemoryBlock stateWithNonDefaults (bool waitBeforeSaving)
     {
+        juce::MemoryBlock saved;
         auto original = load();
-        ASSERT_NE (original, nullptr);
+
+        if (original == nullptr)
+            return saved;
+
         original->prepareToPlay (sampleRate, blockSize);
 
         for (const auto& setting : nonDefaults)
             setParameter (*original, GetParam(), setting.id, setting.value);
 
         processSilentBlock (*original);
-        ASSERT_TRUE (holdsNonDefaults (*original, GetParam()));
+        EXPECT_TRUE (holdsNonDefaults (*original, GetParam()));
 
-        pumpMessages (1000);
+        if (waitBeforeSaving)
+            pumpMessages (1000);
+
         original->getStateInformation (saved);
         original->releaseResources();
+        return saved;
     }
+
+    /** A fresh instance with the state restored, prepared and run for one block. */
+    std::unique_ptr<juce::AudioPluginInstance> restoredFrom (const juce::MemoryBlock& saved)
+    {
+        auto restored = load();
+
+        if (restored != nullptr)
+        {
+            restored->setStateInformation (saved.getData(), (int) saved.getSize());
+            restored->prepareToPlay (sampleRate, blockSize);
+            processSilentBlock (*restored);
+        }
+
+        return restored;
+    }
+
+    void expectNonDefaults (juce::AudioPluginInstance& restored)
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return holdsNonDefaults (restored, GetParam()); }, 3000));
+
+        for (const auto& setting : nonDefaults)
+        {
+            auto* parameter = findParameter (restored, rowFor (setting.id).name);
+            ASSERT_NE (parameter, nullptr);
+            EXPECT_NEAR (parameter->getValue(), hostNormalised (GetParam(), rowFor (setting.id), setting.value), 1.0e-5f)
+                << setting.id;
+        }
+    }
+};
+
+TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
+{
+    const auto saved = stateWithNonDefaults (true);
     ASSERT_GT (saved.getSize(), 0u);
 
-    auto restored = load();
+    auto restored = restoredFrom (saved);
     ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (saved.getData(), (int) saved.getSize());
-    restored->prepareToPlay (sampleRate, blockSize);
-    processSilentBlock (*restored);
-
-    EXPECT_TRUE (pumpUntil ([&] { return holdsNonDefaults (*restored, GetParam()); }, 3000));
-
-    for (const auto& setting : nonDefaults)
-    {
-        auto* parameter = findParameter (*restored, rowFor (setting.id).name);
-        ASSERT_NE (parameter, nullptr);
-        EXPECT_NEAR (parameter->getValue(), hostNormalised (GetParam(), rowFor (setting.id), setting.value), 1.0e-5f)
-            << setting.id;
-    }
+    expectNonDefaults (*restored);
 
     // The restored choice reached the processor itself, not only the host's view: "4x" latency.
     EXPECT_TRUE (pumpUntil ([&] { return restored->getLatencySamples() == expectedLatency (2); }, 3000))
@@ -90,35 +117,12 @@ TEST_P (HostedState, RestoresEveryParameterIntoAFreshInstance)
 // host hands parameter changes to the plug-in with the next block, so one block runs first.)
 TEST_P (HostedState, AStateSavedAtOnceAfterChangesHoldsThemAll)
 {
-    juce::MemoryBlock saved;
-    {
-        auto original = load();
-        ASSERT_NE (original, nullptr);
-        original->prepareToPlay (sampleRate, blockSize);
+    const auto saved = stateWithNonDefaults (false);
+    ASSERT_GT (saved.getSize(), 0u);
 
-        for (const auto& setting : nonDefaults)
-            setParameter (*original, GetParam(), setting.id, setting.value);
-
-        processSilentBlock (*original);
-        original->getStateInformation (saved);
-        original->releaseResources();
-    }
-
-    auto restored = load();
+    auto restored = restoredFrom (saved);
     ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (saved.getData(), (int) saved.getSize());
-    restored->prepareToPlay (sampleRate, blockSize);
-    processSilentBlock (*restored);
-    pumpUntil ([&] { return holdsNonDefaults (*restored, GetParam()); }, 3000);
-
-    for (const auto& setting : nonDefaults)
-    {
-        auto* parameter = findParameter (*restored, rowFor (setting.id).name);
-        ASSERT_NE (parameter, nullptr);
-        EXPECT_NEAR (parameter->getValue(), hostNormalised (GetParam(), rowFor (setting.id), setting.value), 1.0e-5f)
-            << setting.id;
-    }
-
+    expectNonDefaults (*restored);
     restored->releaseResources();
 }
 
