@@ -1,4 +1,6 @@
-// processBlock on stereo 48 kHz audio in 512-sample blocks, compressing, at "off", 2x, 4x and 8x.
+// processBlock on stereo 48 kHz audio in 512-sample blocks, compressing, at "off", 2x, 4x and 8x,
+// with the lift alone and with every feature on (side chain, dry share, automatic release, transX
+// and AutoGain too).
 // "cpu_percent_of_realtime" is the CPU time spent per second of audio, in percent: 100 would
 // use one core fully.
 
@@ -29,15 +31,34 @@ void setParameter(CorvathAudioProcessor& processor, const char* id, float value)
     p->setValueNotifyingHost(p->convertTo0to1(value));
 }
 
+/** What a row engages beside the compressor itself. */
+enum Features
+{
+    liftOnly = 0,
+    everythingOn = 1,
+    nothing = 2 // the lift at 1 too
+};
+
 void processBlock(benchmark::State& state)
 {
     const auto oversampling = static_cast<float>(state.range(0));
+    const auto features = static_cast<Features>(state.range(1));
 
     CorvathAudioProcessor processor;
     setParameter(processor, ParameterIds::oversampling, oversampling);
     setParameter(processor, ParameterIds::threshold, 20.0f); // the threshold at -20 dB: compressing
     setParameter(processor, ParameterIds::ratio, 2.0f);
-    setParameter(processor, ParameterIds::lift, 1.5f);
+    setParameter(processor, ParameterIds::lift, features == nothing ? 1.0f : 1.5f);
+
+    if (features == everythingOn)
+    {
+        setParameter(processor, ParameterIds::sideChain, 1.0f);
+        setParameter(processor, ParameterIds::wetDry, 50.0f);
+        setParameter(processor, ParameterIds::release, 6.0f); // automatic release
+        setParameter(processor, ParameterIds::transX, 1.0f);
+        setParameter(processor, ParameterIds::autoGain, 1.0f);
+    }
+
     processor.prepareToPlay(sampleRate, blockSize);
 
     // One second of a two-tone signal at about -6 dBFS, played in a loop.
@@ -70,11 +91,18 @@ void processBlock(benchmark::State& state)
     const double audioSeconds = static_cast<double>(state.iterations()) * blockSize / sampleRate;
     state.counters["cpu_percent_of_realtime"] = 100.0 * cpuSeconds / audioSeconds;
     state.counters["needle"] = processor.gainReductionMeter.load();
-    state.SetLabel(processor.oversamplingChoices[static_cast<int>(oversampling)].toStdString());
+    state.SetLabel(processor.oversamplingChoices[static_cast<int>(oversampling)].toStdString() +
+                   (features == everythingOn ? ", everything on"
+                    : features == nothing   ? ", nothing on"
+                                            : ", lift 1.5"));
 }
 } // namespace
 
-BENCHMARK(processBlock)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+// Arguments: the oversampling choice, then the features (0: lift only, 1: everything on,
+// 2: nothing on).
+BENCHMARK(processBlock)
+    ->ArgsProduct({{0, 1, 2, 3}, {liftOnly, everythingOn, nothing}})
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
