@@ -13,6 +13,8 @@ void LiftStage::reset() noexcept
 {
     for (auto& filter : filters)
         filter.reset();
+
+    states = {};
 }
 
 void LiftStage::set(const Settings& settings) noexcept
@@ -29,6 +31,54 @@ void LiftStage::set(const Settings& settings) noexcept
         flatSamples = 0;
 }
 
+template <size_t numChannels, bool silentInput>
+void LiftStage::run(const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // Each channel's step is the framework filter's, operation for operation, so the samples and
+    // the state are those its own processing gives.
+    std::array<const float*, numChannels> c{};
+    std::array<float*, numChannels> samples{};
+    std::array<State, numChannels> s{};
+
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        c[channel] = filters[channel].coefficients->getRawCoefficients();
+        samples[channel] = block.getChannelPointer(channel);
+        s[channel] = states[channel];
+    }
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            const float* k = c[channel];
+            auto& state = s[channel];
+            const float input = silentInput ? 0.0f : samples[channel][i];
+            const float output = (k[0] * input) + state.first;
+            state.first = (k[1] * input) - (k[3] * output) + state.second;
+            state.second = (k[2] * input) - (k[4] * output);
+
+            if constexpr (silentInput)
+                samples[channel][i] += output;
+            else
+                samples[channel][i] = output;
+        }
+    }
+
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        // The framework's block processing ends so; its single steps, which the flat filter
+        // takes, do not.
+        if constexpr (!silentInput)
+        {
+            juce::dsp::util::snapToZero(s[channel].first);
+            juce::dsp::util::snapToZero(s[channel].second);
+        }
+
+        states[channel] = s[channel];
+    }
+}
+
 void LiftStage::process(const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (!runs())
@@ -36,28 +86,15 @@ void LiftStage::process(const juce::dsp::AudioBlock<float>& block) noexcept
 
     const auto numSamples = block.getNumSamples();
 
-    for (size_t channel = 0; channel < std::min<size_t>(block.getNumChannels(), filters.size()); ++channel)
-    {
-        auto& filter = filters[channel];
-
-        if (flat)
-        {
-            // Flat, the filter adds to the signal only what it still holds of earlier settings,
-            // which is what it gives when run on silence. Run on the signal itself it would
-            // round every sample into its state, where poles close to 1 (at high rates) build
-            // the rounding up into a signal of its own, about -72 dBFS under a loud 40 Hz tone
-            // at 384 kHz, that would stop with a step when it is cleared.
-            float* samples = block.getChannelPointer(channel);
-
-            for (size_t i = 0; i < numSamples; ++i)
-                samples[i] += filter.processSample(0.0f);
-        }
-        else
-        {
-            auto samples = block.getSingleChannelBlock(channel);
-            filter.process(juce::dsp::ProcessContextReplacing<float>(samples));
-        }
-    }
+    // Flat, the filter adds to the signal only what it still holds of earlier settings, which is
+    // what it gives when run on silence. Run on the signal itself it would round every sample
+    // into its state, where poles close to 1 (at high rates) build the rounding up into a signal
+    // of its own, about -72 dBFS under a loud 40 Hz tone at 384 kHz, that would stop with a step
+    // when it is cleared.
+    if (block.getNumChannels() >= 2)
+        flat ? run<2, true>(block) : run<2, false>(block);
+    else if (block.getNumChannels() == 1)
+        flat ? run<1, true>(block) : run<1, false>(block);
 
     if (flat)
     {

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstddef>
 
 /** The low-frequency lift: a peak filter on each channel (the processor's `liftFilters`, left and
     right) after the down-sampling, at the base rate.
@@ -42,11 +43,27 @@ public:
         have been flat. */
     void process(const juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** What a channel's filter still holds of earlier signal: its next output for silence. */
+    float held(size_t channel) const noexcept { return 0.0f + states[channel].first; }
+
 private:
     /** How long the filter runs on after the lift has come back to exactly 1: one second. */
     int settlingSamples() const noexcept { return static_cast<int>(rate); }
 
+    /** A channel's filter state, as the framework's filter keeps it: the two sums that carry
+        over to the next sample. */
+    struct State
+    {
+        float first = 0.0f, second = 0.0f;
+    };
+
+    template <size_t numChannels, bool silentInput>
+    void run(const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** The filters hold the coefficients; the stage runs them over both channels in one loop,
+        with the framework filter's arithmetic, on a state of its own kept in registers. */
     Filters& filters;
+    std::array<State, 2> states{};
     double rate = 0.0;
     bool flat = true;
 

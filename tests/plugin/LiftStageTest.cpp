@@ -13,12 +13,6 @@ LiftStage::Filters flatFilters()
     { return juce::dsp::IIR::Coefficients<float>::makePeakFilter(48000.0, 40.0f, 0.1f, 1.0f); };
     return {juce::dsp::IIR::Filter<float>(flat()), juce::dsp::IIR::Filter<float>(flat())};
 }
-
-/** What a filter still holds: its output for silence, which takes that much out of it. */
-float held(juce::dsp::IIR::Filter<float>& filter)
-{
-    return filter.processSample(0.0f);
-}
 } // namespace
 
 // Back at a lift of exactly 1, the filters run on for one second of samples, whatever the block
@@ -66,18 +60,18 @@ TEST(LiftStage, RunsOnForASecondWhenFlatThenRestsCleared)
     stage.set({40.0f, 0.1f, 1.0f});
     play(second - 1 - flatFor);
     ASSERT_TRUE(stage.runs());
-    EXPECT_NE(held(filters[0]), 0.0f) << "a second after a boost at 40 Hz and Q 0.1, a trace of it is left";
+    EXPECT_NE(stage.held(0), 0.0f) << "a second after a boost at 40 Hz and Q 0.1, a trace of it is left";
 
     play(1);
     EXPECT_FALSE(stage.runs());
-    EXPECT_EQ(held(filters[0]), 0.0f);
-    EXPECT_EQ(held(filters[1]), 0.0f);
+    EXPECT_EQ(stage.held(0), 0.0f);
+    EXPECT_EQ(stage.held(1), 0.0f);
 
     // At rest the filters pass the signal untouched and stay clear.
     stage.set({40.0f, 0.1f, 1.0f});
     play(512);
     EXPECT_EQ(left[100], 0.5f * std::sin(0.005f * static_cast<float>(position - 512 + 100)));
-    EXPECT_EQ(held(filters[0]), 0.0f);
+    EXPECT_EQ(stage.held(0), 0.0f);
 
     stage.set({40.0f, 0.1f, 1.0001f});
     EXPECT_TRUE(stage.runs()) << "the lift moves: the filters wake";
