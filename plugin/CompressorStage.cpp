@@ -7,15 +7,28 @@ void CompressorStage::prepare() noexcept
     compressor.setRatio(Vca::Ratio2);
     compressor.setRelease(Vca::Ms100);
     compressor.setMakeUp(1.0f);
+    compressor.setHpfFrequency(Vca::Hz20);
+    applied.reset();
 }
 
 void CompressorStage::set(const Settings& settings) noexcept
 {
-    compressor.setRatio(settings.ratio);
-    compressor.setAttack(settings.attack);
-    compressor.setRelease(settings.release);
-    compressor.setHpfFrequency(Vca::Hz20);
-    compressor.setThreshold(settings.thresholdDb);
+    // Each setter designs a filter or computes a coefficient: a block whose settings have not
+    // moved leaves them be.
+    const bool all = !applied.has_value();
+
+    if (all || settings.ratio != applied->ratio)
+        compressor.setRatio(settings.ratio);
+    if (all || settings.attack != applied->attack)
+        compressor.setAttack(settings.attack);
+    // With the automatic release the engine moves the release time itself; the setter puts it
+    // back to its start every block, as the chain has always done.
+    if (all || settings.release != applied->release || settings.release == Vca::Auto)
+        compressor.setRelease(settings.release);
+    if (all || settings.thresholdDb != applied->thresholdDb)
+        compressor.setThreshold(settings.thresholdDb);
+
+    applied = settings;
     sideChainOn = settings.sideChain;
 }
 

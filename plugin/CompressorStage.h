@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <optional>
+
 /** The compressor engine (the processor's `compressor`) over the frames of a slice, at the
     oversampled rate, hearing the side chain while that is on and the signal itself otherwise.
     Its high-pass is always on at 20 Hz; its make-up is a fixed 1 dB, given at preparation.
@@ -26,11 +28,16 @@ public:
     explicit CompressorStage(Vca& engine) noexcept : compressor(engine) {}
 
     /** Starts the engine at the rate it runs at: the base rate times the oversampling factor. */
-    void setRate(float rate) noexcept { compressor.init(rate); }
+    void setRate(float rate) noexcept
+    {
+        compressor.init(rate);
+        applied.reset();
+    }
 
     /** Gives the engine its starting settings, after its rate. */
     void prepare() noexcept;
 
+    /** The block's settings; the engine recomputes only what changed since the last block. */
     void set(const Settings& settings) noexcept;
 
     /** Compresses the frames in place (one or two channels), with the side chain's samples while
@@ -41,4 +48,7 @@ public:
 private:
     Vca& compressor;
     bool sideChainOn = false;
+
+    /** What the engine was last given, since its rate or its starting settings. */
+    std::optional<Settings> applied;
 };

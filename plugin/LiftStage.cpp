@@ -5,6 +5,7 @@
 void LiftStage::prepare(double sampleRate) noexcept
 {
     rate = sampleRate;
+    designed.reset();
     reset();
     flatSamples = settlingSamples(); // just cleared: nothing to die away
 }
@@ -19,11 +20,18 @@ void LiftStage::reset() noexcept
 
 void LiftStage::set(const Settings& settings) noexcept
 {
-    const auto coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter(
-        rate, settings.frequencyHz, settings.q, settings.factor);
+    // The design takes a sine, a cosine and a power: a block whose lift has not moved keeps it.
+    if (!designed.has_value() || settings.frequencyHz != designed->frequencyHz || settings.q != designed->q ||
+        settings.factor != designed->factor)
+    {
+        const auto coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter(
+            rate, settings.frequencyHz, settings.q, settings.factor);
 
-    for (auto& filter : filters)
-        *filter.coefficients = coefficients;
+        for (auto& filter : filters)
+            *filter.coefficients = coefficients;
+
+        designed = settings;
+    }
 
     flat = settings.factor == 1.0f;
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 /** The low-frequency lift: a peak filter on each channel (the processor's `liftFilters`, left and
     right) after the down-sampling, at the base rate.
@@ -65,6 +66,9 @@ private:
     Filters& filters;
     std::array<State, 2> states{};
     double rate = 0.0;
+
+    /** The settings the filters' coefficients were designed for, since the rate was given. */
+    std::optional<Settings> designed;
     bool flat = true;
 
     /** Samples the lift has been flat for, up to settlingSamples, where the filters have been
