@@ -93,8 +93,8 @@ void processBlock(benchmark::State& state)
     state.counters["needle"] = processor.gainReductionMeter.load();
     state.SetLabel(processor.oversamplingChoices[static_cast<int>(oversampling)].toStdString() +
                    (features == everythingOn ? ", everything on"
-                    : features == nothing   ? ", nothing on"
-                                            : ", lift 1.5"));
+                    : features == nothing    ? ", nothing on"
+                                             : ", lift 1.5"));
 }
 } // namespace
 

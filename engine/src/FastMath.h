@@ -83,6 +83,12 @@ inline Float4 keep(Int4 mask, Float4 x)
     return (Float4)((Int4)x & mask);
 }
 
+/** The magnitude, as std::abs: the sign bit cleared. */
+inline Float4 abs(Float4 x)
+{
+    return (Float4)((Int4)x & 0x7fffffff);
+}
+
 /** Correctly rounded square root, as std::sqrt. */
 inline Float4 sqrt(Float4 x)
 {

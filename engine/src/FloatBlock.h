@@ -102,6 +102,7 @@ private:
 
         alignas(16) float left[chunkSize];
         alignas(16) float right[chunkSize];
+        alignas(16) float power[chunkSize];
         alignas(16) float peak[chunkSize];
         alignas(16) float mean[chunkSize];
         alignas(16) float smoothedPower[chunkSize];
@@ -200,9 +201,6 @@ private:
         auto gainFollower = engine.gainFollower;
         const bool sideChain = engine.sideChain;
 
-        // Sums bound every term and keep a NaN or an infinity, where a running maximum drops NaN.
-        float totalPower = 0.0f, totalOutput = 0.0f;
-
         for (int i = 0; i < chunk.numFrames; ++i)
         {
             float outLeft = finiteOrZero(inLeft[i]), outRight = finiteOrZero(inRight[i]);
@@ -221,10 +219,8 @@ private:
                 sideChain ? std::abs(sideSample) : (std::abs(outLeft) + std::abs(outRight)) * 0.5f;
             const float power = magnitude * magnitude;
 
-            totalPower += power;
-            totalOutput += std::abs(outLeft) + std::abs(outRight);
-
             crest.advance(power);
+            chunk.power[i] = power;
             chunk.left[i] = outLeft;
             chunk.right[i] = outRight;
             chunk.peak[i] = crest.peak;
@@ -242,8 +238,9 @@ private:
         // gain is at most 1 and the make-up smoother moves between its value and its target; twice
         // the larger of the two leaves room for the smoother's rounding on its way.
         const double makeUpBound = 2.0 * double(std::max(engine.makeUpSmoother.getValue(), engine.makeUp));
+        const Totals totals = sum(chunk);
 
-        if (!(totalPower <= FLT_MAX) || !(double(totalOutput) * makeUpBound <= double(FLT_MAX)))
+        if (!(totals.power <= FLT_MAX) || !(double(totals.output) * makeUpBound <= double(FLT_MAX)))
             return false;
 
         filter.storeState(engine.highPass);
@@ -254,6 +251,39 @@ private:
             chunk.pad(values);
 
         return true;
+    }
+
+    struct Totals
+    {
+        float power, output;
+    };
+
+    /** The chunk's detector power and output magnitude, summed. Sums bound every term and keep a
+        NaN or an infinity, where a running maximum drops NaN; whatever the order of the terms, a
+        sum is finite exactly when every term is and the total does not overflow, so they are
+        summed in lanes, apart from the recursions. */
+    static Totals sum(const Chunk& chunk)
+    {
+        using namespace FastMath;
+        Float4 power = splat(0.0f), output = splat(0.0f);
+        int i = 0;
+
+        for (; i + lanes <= chunk.numFrames; i += lanes)
+        {
+            power += load(chunk.power + i);
+            output += abs(load(chunk.left + i)) + abs(load(chunk.right + i));
+        }
+
+        Totals totals{(power[0] + power[1]) + (power[2] + power[3]),
+                      (output[0] + output[1]) + (output[2] + output[3])};
+
+        for (; i < chunk.numFrames; ++i)
+        {
+            totals.power += chunk.power[i];
+            totals.output += std::abs(chunk.left[i]) + std::abs(chunk.right[i]);
+        }
+
+        return totals;
     }
 
     /** A settled smoother (value and previous value at the target) stays at its target: its
