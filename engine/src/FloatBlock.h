@@ -102,6 +102,7 @@ private:
 
         alignas(16) float left[chunkSize];
         alignas(16) float right[chunkSize];
+        alignas(16) float side[chunkSize];
         alignas(16) float power[chunkSize];
         alignas(16) float peak[chunkSize];
         alignas(16) float mean[chunkSize];
@@ -201,9 +202,21 @@ private:
         auto gainFollower = engine.gainFollower;
         const bool sideChain = engine.sideChain;
 
+        // Inputs that are not finite count as silence; checked in lanes, ahead of the recursions.
         for (int i = 0; i < chunk.numFrames; ++i)
         {
-            float outLeft = finiteOrZero(inLeft[i]), outRight = finiteOrZero(inRight[i]);
+            chunk.left[i] = finiteOrZero(inLeft[i]);
+            chunk.right[i] = finiteOrZero(inRight[i]);
+        }
+
+        // A side chain without samples is silence.
+        if (sideChain)
+            for (int i = 0; i < chunk.numFrames; ++i)
+                chunk.side[i] = inSide != nullptr ? finiteOrZero(inSide[i]) : 0.0f;
+
+        for (int i = 0; i < chunk.numFrames; ++i)
+        {
+            float outLeft = chunk.left[i], outRight = chunk.right[i];
 
             if constexpr (highPass)
             {
@@ -214,9 +227,8 @@ private:
                 outRight = float(y[1]);
             }
 
-            const float sideSample = sideChain && inSide != nullptr ? finiteOrZero(inSide[i]) : 0.0f;
             const float magnitude =
-                sideChain ? std::abs(sideSample) : (std::abs(outLeft) + std::abs(outRight)) * 0.5f;
+                sideChain ? std::abs(chunk.side[i]) : (std::abs(outLeft) + std::abs(outRight)) * 0.5f;
             const float power = magnitude * magnitude;
 
             crest.advance(power);
