@@ -185,43 +185,65 @@ void FastLadderFilter::processSettled(float* samples, size_t numSamples, Channel
     float previousSat = goesOn ? channel.lastSaturation : 0.0f;
     float index = goesOn ? channel.nextIndex : k * s[4] + indexOffset;
 
+    // What the feedback does not touch is computed apart, per run of samples: the input's part of
+    // the first stage (inputs[n + 1], after the one before the run), and then all of the input's
+    // terms in the stages' sums and in the output, in a pass of its own. The feedback's loop
+    // computes the next run's input parts beside its dependent chain, where they cost little.
     static constexpr size_t chunkSize = 64;
-    float input[chunkSize];
+    float inputs[chunkSize + 1], nextInputs[chunkSize];
+    float inputTerms[5][chunkSize];
+    inputs[0] = z0;
+
+    const auto inputPart = [this, feedbackGain](float x)
+    {
+        const float dx = gain * saturation(drive * x);
+        return dx - feedbackGain * (dx * comp);
+    };
+
+    for (size_t n = 0; n < std::min(chunkSize, numSamples); ++n)
+        inputs[n + 1] = inputPart(samples[n]);
 
     for (size_t start = 0; start < numSamples; start += chunkSize)
     {
         const size_t length = std::min(chunkSize, numSamples - start);
+        const size_t nextLength = std::min(chunkSize, numSamples - start - length);
         float* const x = samples + start;
 
-        // The input's part of the first stage, which the feedback does not touch, first.
         for (size_t n = 0; n < length; ++n)
         {
-            const float dx = gain * saturation(drive * x[n]);
-            input[n] = dx - feedbackGain * (dx * comp);
+            inputTerms[0][n] = out[0] * inputs[n + 1];
+
+            for (size_t i = 1; i < 5; ++i)
+                inputTerms[i][n] = v[i] * inputs[n] + p[i] * inputs[n + 1];
         }
 
-        // Then the feedback, sample by sample: n0 to n4 are this sample's Z.
+        // The feedback, sample by sample: n1 to n4 are this sample's Z.
         for (size_t n = 0; n < length; ++n)
         {
-            const float n0 = input[n];
-            const float n1 = (v[1] * z0 + w[0] * z1) + p[1] * n0 + h[1] * previousSat;
-            const float n2 = (v[2] * z0 + w[1] * z1) + (w[0] * z2 + p[2] * n0) + h[2] * previousSat;
-            const float n3 =
-                ((v[3] * z0 + w[2] * z1) + (w[1] * z2 + w[0] * z3)) + p[3] * n0 + h[3] * previousSat;
-            const float n4 = ((v[4] * z0 + w[3] * z1) + (w[2] * z2 + w[1] * z3)) + (w[0] * z4 + p[4] * n0) +
-                             h[4] * previousSat;
+            const float n1 = (w[0] * z1 + inputTerms[1][n]) + h[1] * previousSat;
+            const float n2 = (w[1] * z1 + w[0] * z2) + inputTerms[2][n] + h[2] * previousSat;
+            const float n3 = ((w[2] * z1 + w[1] * z2) + (w[0] * z3 + inputTerms[3][n])) + h[3] * previousSat;
+            const float n4 =
+                ((w[3] * z1 + w[2] * z2) + (w[1] * z3 + w[0] * z4)) + inputTerms[4][n] + h[4] * previousSat;
 
             const auto sat = saturation.atIndexLessHalf(index, k * n4 + indexOffset);
             index = sat.scaledPlusAddend;
 
-            x[n] = ((out[0] * n0 + out[1] * n1) + (out[2] * n2 + out[3] * n3)) + out[4] * n4 +
+            x[n] = ((inputTerms[0][n] + out[1] * n1) + (out[2] * n2 + out[3] * n3)) + out[4] * n4 +
                    outputPerFeedback * sat.plain;
 
-            z0 = n0, z1 = n1, z2 = n2, z3 = n3, z4 = n4;
+            z1 = n1, z2 = n2, z3 = n3, z4 = n4;
             previousSat = sat.plain;
+
+            if (n < nextLength)
+                nextInputs[n] = inputPart(x[length + n]);
         }
+
+        inputs[0] = inputs[length];
+        std::copy(nextInputs, nextInputs + nextLength, inputs + 1);
     }
 
+    z0 = inputs[0];
     channel.settledGoesOn = true;
     channel.held = {z0, z1, z2, z3, z4};
     channel.lastSaturation = previousSat;

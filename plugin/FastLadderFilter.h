@@ -19,7 +19,7 @@
     there are a clamp, the lookup and one multiply-add. While they glide, it computes the last
     stage so, as one multiply-add after the saturation, and the others as the framework does.
     The order of the operations differs, so its results differ from the framework's by float
-    rounding, which the feedback carries on: within a few parts in a million of full scale. */
+    rounding, which the feedback carries on: within about 1e-5 of full scale at 48 kHz. */
 class FastLadderFilter
 {
 public:
