@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LadderSaturation.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -9,12 +11,15 @@
     and with its settings, smoothing and saturation table, computed with a shorter feedback path.
 
     Per sample, the framework's filter runs the saturated feedback through four one-pole stages
-    one after the other before the next sample can start; only the last stage feeds back, and it
-    is a sum of the first stage's input times b0^4 and of what the stages held, which is known
-    before the feedback arrives. This filter computes that last stage so, as one multiply-add
-    after the saturation, and the other stages as the framework does, beside it. The order of
-    the last stage's operations differs, so its results differ from the framework's by float
-    rounding, which the feedback carries on: within a few parts in a million of full scale. */
+    one after the other before the next sample can start. The stages are linear: each one's new
+    value is what it holds from the stages' previous values and the input, known early, plus a
+    fixed multiple of the saturated feedback. While the cutoff and resonance hold still, this
+    filter keeps them so, folds the feedback's share into the next sample's terms, and carries
+    the saturation table's index instead of the last stage, so that from one lookup to the next
+    there are a clamp, the lookup and one multiply-add. While they glide, it computes the last
+    stage so, as one multiply-add after the saturation, and the others as the framework does.
+    The order of the operations differs, so its results differ from the framework's by float
+    rounding, which the feedback carries on: within about 1e-5 of full scale at 48 kHz. */
 class FastLadderFilter
 {
 public:
@@ -47,16 +52,32 @@ private:
     void updateCutoffFreq() noexcept;
     void updateResonance() noexcept;
 
+    using State = std::array<float, 5>;
+
+    struct Channel
+    {
+        State stages{}; // the framework's five stage values
+
+        // While the settings hold still, the settled computation goes on from where it ended, so
+        // that a block's length never changes its results: the stages' sums before the feedback's
+        // share, the last saturation, and the next table index.
+        bool settledGoesOn = false;
+        State held{};
+        float lastSaturation = 0.0f, nextIndex = 0.0f;
+    };
+
+    /** Up to the sample where both glides end (all of the block if they go on); returns how many. */
+    size_t processGliding(const juce::dsp::AudioBlock<float>& block, size_t numChannels) noexcept;
+    void processSettled(float* samples, size_t numSamples, Channel& channel) noexcept;
+
     float drive = 0.0f, drive2 = 0.0f, gain = 0.0f, gain2 = 0.0f, comp = 0.0f;
 
-    static constexpr size_t numStates = 5;
-    std::vector<std::array<float, numStates>> state;
-    std::array<float, numStates> A{};
+    std::vector<Channel> state;
+    State A{};
 
     juce::SmoothedValue<float> cutoffTransformSmoother, scaledResonanceSmoother;
 
-    juce::dsp::LookupTableTransform<float> saturationLUT{[](float x) { return std::tanh(x); }, -5.0f, 5.0f,
-                                                         128};
+    LadderSaturation saturation;
 
     float cutoffFreqHz = 200.0f;
     float resonance = 0.0f;

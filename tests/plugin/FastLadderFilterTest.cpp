@@ -37,7 +37,50 @@ struct Setting
 {
     Mode mode;
     float cutoffHz, resonance;
+    float drive = 1.2f; // the framework's default
 };
+
+using Signal = std::vector<std::vector<float>>;
+
+/** Filters the signal in place in blocks of the given sizes in turn, with the setting changed to
+    `later` at the middle sample (a block that crosses it is cut there), so that it glides there. */
+template <class Filter>
+void run(Filter& filter, Signal& signal, double sampleRate, Setting first, Setting later,
+         const std::vector<int>& blockSizes)
+{
+    const int numChannels = (int)signal.size();
+    const int length = (int)signal[0].size();
+    filter.prepare({sampleRate, 4096, (juce::uint32)numChannels});
+    filter.setMode(first.mode);
+
+    const auto apply = [&filter](const Setting& s)
+    {
+        filter.setCutoffFrequencyHz(s.cutoffHz);
+        filter.setResonance(s.resonance);
+        filter.setDrive(s.drive);
+    };
+
+    apply(first);
+
+    for (int start = 0, turn = 0; start < length; ++turn)
+    {
+        int n = std::min(blockSizes[(size_t)turn % blockSizes.size()], length - start);
+
+        if (start == length / 2)
+            apply(later);
+        else if (start < length / 2 && start + n > length / 2)
+            n = length / 2 - start;
+
+        std::vector<float*> channels;
+
+        for (auto& samples : signal)
+            channels.push_back(samples.data() + start);
+
+        juce::dsp::AudioBlock<float> block(channels.data(), (size_t)numChannels, (size_t)n);
+        filter.process(juce::dsp::ProcessContextReplacing<float>(block));
+        start += n;
+    }
+}
 
 /** The largest difference between the framework's filter and ours over the signal, run in blocks
     of varying size, with the setting changed to `later` halfway (so that both glide to it). */
@@ -46,64 +89,25 @@ float largestDifference(double sampleRate, int numChannels, Setting first, Setti
     const int length = (int)(seconds * sampleRate);
     auto framework = testSignal(numChannels, length, sampleRate);
     auto ours = framework;
+    const std::vector<int> blockSizes{512, 1, 37, 4096, 2, 1000};
 
     juce::dsp::LadderFilter<float> reference;
     FastLadderFilter filter;
-    const juce::dsp::ProcessSpec spec{sampleRate, 4096, (juce::uint32)numChannels};
-    reference.prepare(spec);
-    filter.prepare(spec);
-
-    const auto apply = [](auto& f, const Setting& s)
-    {
-        f.setMode(s.mode);
-        f.setCutoffFrequencyHz(s.cutoffHz);
-        f.setResonance(s.resonance);
-    };
-
-    apply(reference, first);
-    apply(filter, first);
-    const int blockSizes[] = {512, 1, 37, 4096, 2, 1000};
-
-    for (int start = 0, turn = 0; start < length; ++turn)
-    {
-        const int n = std::min(blockSizes[turn % 6], length - start);
-
-        if (start < length / 2 && start + n >= length / 2)
-        {
-            reference.setCutoffFrequencyHz(later.cutoffHz);
-            reference.setResonance(later.resonance);
-            filter.setCutoffFrequencyHz(later.cutoffHz);
-            filter.setResonance(later.resonance);
-        }
-
-        std::vector<float*> a, b;
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            a.push_back(framework[(size_t)channel].data() + start);
-            b.push_back(ours[(size_t)channel].data() + start);
-        }
-
-        juce::dsp::AudioBlock<float> blockA(a.data(), (size_t)numChannels, (size_t)n);
-        juce::dsp::AudioBlock<float> blockB(b.data(), (size_t)numChannels, (size_t)n);
-        reference.process(juce::dsp::ProcessContextReplacing<float>(blockA));
-        filter.process(juce::dsp::ProcessContextReplacing<float>(blockB));
-        start += n;
-    }
+    run(reference, framework, sampleRate, first, later, blockSizes);
+    run(filter, ours, sampleRate, first, later, blockSizes);
 
     float largest = 0.0f;
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < length; ++i)
-            largest = std::max(
-                largest, std::abs(framework[(size_t)channel][(size_t)i] - ours[(size_t)channel][(size_t)i]));
+    for (size_t channel = 0; channel < framework.size(); ++channel)
+        for (size_t i = 0; i < framework[channel].size(); ++i)
+            largest = std::max(largest, std::abs(framework[channel][i] - ours[channel][i]));
 
     return largest;
 }
 
-// The framework's filter within float rounding: the last stage's sum in another order, whose
-// rounding the feedback carries on, keeps the output within 1e-4 of full scale over ten seconds
-// (measured: up to 7e-6 at 48 kHz, 5e-5 at 384 kHz). That is far inside the framework's own
+// The framework's filter within float rounding: the stages' sums in another order, whose rounding
+// the feedback carries on, keep the output within 1e-4 of full scale over ten seconds (measured:
+// up to 1e-5 at 48 kHz, 2.5e-5 at 384 kHz). That is far inside the framework's own
 // single-precision error: its filter in double precision differs from it by 1e-4 to 4e-3 at
 // 48 kHz and by 0.28 at 384 kHz. A stage in the wrong order, a coefficient off in its fourth digit
 // or a lost glide differs by far more.
@@ -131,9 +135,44 @@ TEST(FastLadderFilter, GivesTheFrameworksLadderFilterWithinFloatRounding)
         {"BPF12", 48000.0, 1, {Mode::BPF12, 800.0f, 0.6f}, {Mode::BPF12, 800.0f, 0.6f}},
         {"LPF24", 48000.0, 2, {Mode::LPF24, 1000.0f, 0.5f}, {Mode::LPF24, 4000.0f, 0.3f}},
         {"BPF24", 48000.0, 1, {Mode::BPF24, 600.0f, 0.5f}, {Mode::BPF24, 600.0f, 0.5f}},
+        // More drive: the input into the table's clamped ends, the feedback's scale changed.
+        {"drive 4", 48000.0, 1, {Mode::HPF24, 60.0f, 0.8f, 4.0f}, {Mode::HPF24, 60.0f, 0.8f, 4.0f}},
     };
 
     for (const auto& c : cases)
         EXPECT_LT(largestDifference(c.sampleRate, c.numChannels, c.first, c.later, 10.0), 1.0e-4f) << c.name;
+}
+// The framework's filter works sample by sample, so a host's block lengths never change what it
+// gives; ours carries its settled computation over from block to block, to give the same.
+TEST(FastLadderFilter, GivesTheSameSamplesInBlocksOfAnyLength)
+{
+    const struct
+    {
+        const char* name;
+        Setting first, later;
+    } cases[] = {
+        {"settled", {Mode::HPF24, 105.0f, 0.5f}, {Mode::HPF24, 105.0f, 0.5f}},
+        {"gliding", {Mode::HPF24, 30.0f, 0.1f}, {Mode::HPF24, 185.0f, 1.0f}},
+        {"drive changed", {Mode::HPF24, 60.0f, 0.3f}, {Mode::HPF24, 60.0f, 0.3f, 3.0f}},
+        {"LPF12, gliding", {Mode::LPF12, 2000.0f, 0.5f}, {Mode::LPF12, 500.0f, 0.2f}},
+    };
+    const std::vector<int> blockSizes[] = {{512}, {1, 37, 4096, 2, 1000}, {64, 65, 63}};
+    const double sampleRate = 48000.0;
+
+    for (const auto& c : cases)
+    {
+        const auto input = testSignal(2, 48000, sampleRate);
+        std::vector<Signal> outputs;
+
+        for (const auto& sizes : blockSizes)
+        {
+            FastLadderFilter filter;
+            outputs.push_back(input);
+            run(filter, outputs.back(), sampleRate, c.first, c.later, sizes);
+        }
+
+        EXPECT_EQ(outputs[1], outputs[0]) << c.name;
+        EXPECT_EQ(outputs[2], outputs[0]) << c.name;
+    }
 }
 } // namespace
