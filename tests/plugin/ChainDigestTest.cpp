@@ -6,8 +6,9 @@
 // into stages (commit 538f71b), by running this test and copying the digests its failures print. They
 // may change only with a deliberate change of the chain's arithmetic (the engine, a filter, the
 // order of a stage's operations); record them again then, the same way, and say why in the
-// commit. A clang build (the sanitizer runs) rounds the side-chain filter differently from a GCC
-// build, so it has digests of its own, recorded the same way with scripts/sanitize.
+// commit. A clang build (the sanitizer runs) may round differently from a GCC build, as an
+// earlier side-chain filter did, so it has digests of its own, recorded the same way with
+// scripts/sanitize.
 
 #include "ProcessorTestSupport.h"
 
@@ -144,21 +145,21 @@ TEST(ChainDigest, OutputAtTheBenchmarksSettingsIsUnchangedBitForBit)
         {"defaults, os 2x", 1, none, 2, benchmark, 0xda111759168c22f9, 0xda111759168c22f9},
         {"defaults, os 4x", 2, none, 2, benchmark, 0x7ec1f9d0112cdaed, 0x7ec1f9d0112cdaed},
         {"defaults, os 8x", 3, none, 2, benchmark, 0xfac816d1d70f24b8, 0xfac816d1d70f24b8},
-        {"side chain, os off", 0, sideChain, 2, benchmark, 0x0f0f71ea5f15568c, 0xe8769941fdd46121},
-        {"side chain, os 8x", 3, sideChain, 2, benchmark, 0xb87888ace8d4fc83, 0x1085aa1e62077fa2},
+        {"side chain, os off", 0, sideChain, 2, benchmark, 0x0f0f71ea5f15568c, 0x0f0f71ea5f15568c},
+        {"side chain, os 8x", 3, sideChain, 2, benchmark, 0xb87888ace8d4fc83, 0xb87888ace8d4fc83},
         {"lift 1.5, os off", 0, lift, 2, benchmark, 0xc16a06f193a55e1e, 0xc16a06f193a55e1e},
         {"lift 1.5, os 8x", 3, lift, 2, benchmark, 0xf00bb84699452ce8, 0xf00bb84699452ce8},
         {"dry 50 %, os off", 0, dry, 2, benchmark, 0xf9dc07f0ca41f4c5, 0xf9dc07f0ca41f4c5},
         {"dry 50 %, os 8x", 3, dry, 2, benchmark, 0x575d07a7f89f5289, 0x575d07a7f89f5289},
         {"auto release, os off", 0, autoRelease, 2, benchmark, 0xb3079384e0165740, 0xb3079384e0165740},
         {"auto release, os 8x", 3, autoRelease, 2, benchmark, 0x36bff00a97931e4a, 0x36bff00a97931e4a},
-        {"everything on, os off", 0, everything, 2, benchmark, 0x698e4cbd123c4a9b, 0x07aa8ce670fe0e87},
-        {"everything on, os 2x", 1, everything, 2, benchmark, 0x8a3dc69100f6459f, 0xee14abe66419d387},
-        {"everything on, os 4x", 2, everything, 2, benchmark, 0xbd0c11802897da23, 0x2d2f26ba8b0b4ef2},
-        {"everything on, os 8x", 3, everything, 2, benchmark, 0xade0d6b1cdaa7095, 0xa2f014f8de5d89b6},
-        {"everything on, os 4x, mono", 2, everything, 1, benchmark, 0x7a8aa08220201485, 0x133ba91990d04d3f},
+        {"everything on, os off", 0, everything, 2, benchmark, 0x698e4cbd123c4a9b, 0x698e4cbd123c4a9b},
+        {"everything on, os 2x", 1, everything, 2, benchmark, 0x8a3dc69100f6459f, 0x8a3dc69100f6459f},
+        {"everything on, os 4x", 2, everything, 2, benchmark, 0xbd0c11802897da23, 0xbd0c11802897da23},
+        {"everything on, os 8x", 3, everything, 2, benchmark, 0xade0d6b1cdaa7095, 0xade0d6b1cdaa7095},
+        {"everything on, os 4x, mono", 2, everything, 1, benchmark, 0x7a8aa08220201485, 0x7a8aa08220201485},
         {"everything on, os 8x, host blocks of many lengths", 3, everything, 2, many, 0xf50ed157ecb1b63a,
-         0xfdb333330eca36a4},
+         0xf50ed157ecb1b63a},
     };
     // clang-format on
 
