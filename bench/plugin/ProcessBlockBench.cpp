@@ -36,7 +36,7 @@ enum Features
 {
     liftOnly = 0,
     everythingOn = 1,
-    nothing = 2 // the lift at 1 too
+    nothing = 2 // the lift at 1 too, and the peers benchmark's threshold and ratio
 };
 
 void processBlock(benchmark::State& state)
@@ -46,8 +46,9 @@ void processBlock(benchmark::State& state)
 
     CorvathAudioProcessor processor;
     setParameter(processor, ParameterIds::oversampling, oversampling);
-    setParameter(processor, ParameterIds::threshold, 20.0f); // the threshold at -20 dB: compressing
-    setParameter(processor, ParameterIds::ratio, 2.0f);
+    // Compressing: the threshold at -20 dB and 4:1, or with nothing on at -24 dB and 20:1.
+    setParameter(processor, ParameterIds::threshold, features == nothing ? 24.0f : 20.0f);
+    setParameter(processor, ParameterIds::ratio, features == nothing ? 4.0f : 2.0f);
     setParameter(processor, ParameterIds::lift, features == nothing ? 1.0f : 1.5f);
 
     if (features == everythingOn)

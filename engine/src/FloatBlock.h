@@ -97,7 +97,10 @@ private:
         int paddedFrames = 0;
         float* outLeft = nullptr;
         float* outRight = nullptr;
+        // A settled setting holds its one value in the first frame of its array.
+        bool thresholdSettled = false;
         bool ratioSettled = false;
+        bool makeUpSettled = false;
         bool kneeAtRest = false;
 
         alignas(16) float left[chunkSize];
@@ -306,12 +309,14 @@ private:
         return smoother.getValue() == target && smoother.getPreviousValue() == target;
     }
 
+    /** The smoother's values over the chunk; a settled one gives only the first, which holds for
+        every frame, and says so. */
     template <typename SmootherType>
     static bool smooth(const Chunk& chunk, SmootherType& smoother, float target, float* values)
     {
         if (isSettled(smoother, target))
         {
-            std::fill(values, values + chunk.paddedFrames, smoother.step(target));
+            values[0] = smoother.step(target);
             return true;
         }
 
@@ -324,20 +329,21 @@ private:
 
     void smoothSettings(Chunk& chunk)
     {
-        const bool thresholdSettled =
+        chunk.thresholdSettled =
             smooth(chunk, engine.thresholdSmoother, engine.threshold, chunk.smoothedThreshold);
         chunk.ratioSettled = smooth(chunk, engine.ratioSmoother, engine.ratio, chunk.smoothedRatio);
 
         // The knee's edges rest with the threshold and the knee width, and a hard knee has none to
-        // move; a knee at rest reads its width once.
+        // move; a knee at rest reads its width once, a moving knee frame by frame.
         chunk.kneeAtRest = isSettled(engine.kneeWidthSmoother, engine.kneeWidth) &&
-                           (thresholdSettled || engine.kneeWidth == 0.0f);
+                           (chunk.thresholdSettled || engine.kneeWidth == 0.0f);
         if (chunk.kneeAtRest)
             chunk.smoothedKneeWidth[0] = engine.kneeWidth;
-        else
-            smooth(chunk, engine.kneeWidthSmoother, engine.kneeWidth, chunk.smoothedKneeWidth);
+        else if (smooth(chunk, engine.kneeWidthSmoother, engine.kneeWidth, chunk.smoothedKneeWidth))
+            std::fill(chunk.smoothedKneeWidth + 1, chunk.smoothedKneeWidth + chunk.paddedFrames,
+                      chunk.smoothedKneeWidth[0]);
 
-        smooth(chunk, engine.makeUpSmoother, engine.makeUp, chunk.makeUpGain);
+        chunk.makeUpSettled = smooth(chunk, engine.makeUpSmoother, engine.makeUp, chunk.makeUpGain);
     }
 
     /** Level, gain computer and, with the automatic release, the release time's target. */
@@ -361,7 +367,7 @@ private:
                     releaseSpan = engine.maxReleaseMs - engine.minReleaseMs;
 
         // A settled ratio gives every frame the same slope.
-        const bool ratioSettled = chunk.ratioSettled;
+        const bool ratioSettled = chunk.ratioSettled, thresholdSettled = chunk.thresholdSettled;
         const float settledSlope = 1.0f - 1.0f / chunk.smoothedRatio[0];
 
         // A knee at rest with no width is the hard knee, inside which no level lies.
@@ -370,6 +376,7 @@ private:
         const float restingLow = Engine::lowKneeEdge(chunk.smoothedThreshold[0], restingWidth);
         const float restingHigh = Engine::highKneeEdge(chunk.smoothedThreshold[0], restingWidth);
 
+#pragma GCC unroll 2
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
             const Float4 rms = sqrt(max(splat(0.0f), load(chunk.smoothedPower + i)));
@@ -377,7 +384,8 @@ private:
                 select(floorLinear > rms, floorDb, 20.0f * log10OfNormal(max(rms, floorLinear)));
 
             Float4 slope = ratioSettled ? splat(settledSlope) : 1.0f - 1.0f / load(chunk.smoothedRatio + i);
-            Float4 base = load(chunk.smoothedThreshold + i);
+            Float4 base =
+                thresholdSettled ? splat(chunk.smoothedThreshold[0]) : load(chunk.smoothedThreshold + i);
 
             if (hasKnee)
             {
@@ -445,7 +453,15 @@ private:
         a copy of the engine's follower that stays in registers through the chunk. */
     static void followReduction(int frame, GainFollower& follower, Chunk& chunk)
     {
-        chunk.reduction[frame] = follower.step(chunk.targetReduction[frame], chunk.releaseCoefficient[frame]);
+        // The follower's step, with selects for its branches: under a busy signal the target
+        // turns between rising and falling too often for a branch predictor.
+        const float x = chunk.targetReduction[frame];
+        const float state = follower.state;
+        const bool rising = x > state;
+        const float moved =
+            state + (x - state) * (rising ? follower.firstCoefficient : chunk.releaseCoefficient[frame]);
+        follower.state = rising || x < state ? moved : state;
+        chunk.reduction[frame] = follower.state;
     }
 
     /** The copy's state back into the engine once it has stepped every frame of the chunk, with
@@ -474,10 +490,12 @@ private:
         using namespace FastMath;
         chunk.pad(chunk.reduction);
 
+#pragma GCC unroll 2
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
             const Float4 gain = pow10(load(chunk.reduction + i) / -20.0f);
-            const Float4 makeUp = load(chunk.makeUpGain + i);
+            const Float4 makeUp =
+                chunk.makeUpSettled ? splat(chunk.makeUpGain[0]) : load(chunk.makeUpGain + i);
             const Float4 leftOut = load(chunk.left + i) * gain * makeUp;
             const Float4 rightOut = load(chunk.right + i) * gain * makeUp;
 
