@@ -32,9 +32,17 @@ void silenceUnusableSamples(const juce::dsp::AudioBlock<float>& block) noexcept
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
     {
         auto* samples = block.getChannelPointer(channel);
+        const auto numSamples = block.getNumSamples();
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] = std::abs(samples[i]) <= largestUsableSample ? samples[i] : 0.0f;
+        // Such samples are rare: a read-only pass finds whether the channel has any.
+        int unusable = 0;
+
+        for (size_t i = 0; i < numSamples; ++i)
+            unusable |= !(std::abs(samples[i]) <= largestUsableSample);
+
+        if (unusable != 0)
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = std::abs(samples[i]) <= largestUsableSample ? samples[i] : 0.0f;
     }
 }
 
