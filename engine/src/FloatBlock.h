@@ -114,6 +114,7 @@ private:
         alignas(16) float smoothedRatio[chunkSize];
         alignas(16) float smoothedKneeWidth[chunkSize];
         alignas(16) float makeUpGain[chunkSize];
+        alignas(16) float levelDb[chunkSize];
         alignas(16) float targetReduction[chunkSize];
         alignas(16) float releaseMs[chunkSize];
         alignas(16) float releaseCoefficient[chunkSize];
@@ -376,13 +377,24 @@ private:
         const float restingLow = Engine::lowKneeEdge(chunk.smoothedThreshold[0], restingWidth);
         const float restingHigh = Engine::highKneeEdge(chunk.smoothedThreshold[0], restingWidth);
 
+        // In passes, each with a short chain of dependent steps per group of lanes, so that the
+        // processor works on several groups at once: in one loop the square root, the logarithm's
+        // division and the knee's division, which share one unit, made every group wait for the
+        // last. The level's array holds the rms first.
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+            store(chunk.levelDb + i, sqrt(max(splat(0.0f), load(chunk.smoothedPower + i))));
+
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+        {
+            const Float4 rms = load(chunk.levelDb + i);
+            store(chunk.levelDb + i,
+                  select(floorLinear > rms, floorDb, 20.0f * log10OfNormal(max(rms, floorLinear))));
+        }
+
 #pragma GCC unroll 2
         for (int i = 0; i < chunk.paddedFrames; i += lanes)
         {
-            const Float4 rms = sqrt(max(splat(0.0f), load(chunk.smoothedPower + i)));
-            const Float4 levelDb =
-                select(floorLinear > rms, floorDb, 20.0f * log10OfNormal(max(rms, floorLinear)));
-
+            const Float4 levelDb = load(chunk.levelDb + i);
             Float4 slope = ratioSettled ? splat(settledSlope) : 1.0f - 1.0f / load(chunk.smoothedRatio + i);
             Float4 base =
                 thresholdSettled ? splat(chunk.smoothedThreshold[0]) : load(chunk.smoothedThreshold + i);
@@ -408,16 +420,22 @@ private:
 
             const Float4 below = slope * (base - levelDb);
             store(chunk.targetReduction + i, -select(below < 0.0f, below, splat(0.0f)));
+        }
 
-            if (autoRelease)
-            {
-                const Float4 meanPower = load(chunk.mean + i);
-                const Float4 crestDb = select(meanPower == 0.0f, splat(0.0f),
-                                              20.0f * log10(sqrt(load(chunk.peak + i) / meanPower)));
-                const Float4 span =
-                    select(crestDb > 0.0f, releaseSpan / (crestDb + 1.0f), splat(releaseSpan));
-                store(chunk.releaseMs + i, minReleaseMs + span);
-            }
+        if (!autoRelease)
+            return;
+
+        // The release time's array holds the ratio of peak to mean first.
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+            store(chunk.releaseMs + i, sqrt(load(chunk.peak + i) / load(chunk.mean + i)));
+
+        for (int i = 0; i < chunk.paddedFrames; i += lanes)
+        {
+            const Float4 meanPower = load(chunk.mean + i);
+            const Float4 crestDb =
+                select(meanPower == 0.0f, splat(0.0f), 20.0f * log10(load(chunk.releaseMs + i)));
+            const Float4 span = select(crestDb > 0.0f, releaseSpan / (crestDb + 1.0f), splat(releaseSpan));
+            store(chunk.releaseMs + i, minReleaseMs + span);
         }
     }
 
