@@ -6,9 +6,9 @@
 // into stages (commit 538f71b), by running this test and copying the digests its failures print. They
 // may change only with a deliberate change of the chain's arithmetic (the engine, a filter, the
 // order of a stage's operations); record them again then, the same way, and say why in the
-// commit. A clang build (the sanitizer runs) may round differently from a GCC build, as an
-// earlier side-chain filter did, so it has digests of its own, recorded the same way with
-// scripts/sanitize.
+// commit. A clang build may round differently from a GCC build, as an earlier side-chain filter
+// did, so it has digests of its own, recorded the same way with `scripts/sanitize asan` (the
+// ThreadSanitizer build rounds the side-chain filter otherwise again, and leaves this test out).
 
 #include "ProcessorTestSupport.h"
 
