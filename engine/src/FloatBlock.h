@@ -471,15 +471,7 @@ private:
         a copy of the engine's follower that stays in registers through the chunk. */
     static void followReduction(int frame, GainFollower& follower, Chunk& chunk)
     {
-        // The follower's step, with selects for its branches: under a busy signal the target
-        // turns between rising and falling too often for a branch predictor.
-        const float x = chunk.targetReduction[frame];
-        const float state = follower.state;
-        const bool rising = x > state;
-        const float moved =
-            state + (x - state) * (rising ? follower.firstCoefficient : chunk.releaseCoefficient[frame]);
-        follower.state = rising || x < state ? moved : state;
-        chunk.reduction[frame] = follower.state;
+        chunk.reduction[frame] = follower.step(chunk.targetReduction[frame], chunk.releaseCoefficient[frame]);
     }
 
     /** The copy's state back into the engine once it has stepped every frame of the chunk, with
