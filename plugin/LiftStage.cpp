@@ -12,9 +12,6 @@ void LiftStage::prepare(double sampleRate) noexcept
 
 void LiftStage::reset() noexcept
 {
-    for (auto& filter : filters)
-        filter.reset();
-
     states = {};
 }
 

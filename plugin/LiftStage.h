@@ -31,7 +31,7 @@ public:
     /** Takes the base rate; the filters are cleared and rest. */
     void prepare(double sampleRate) noexcept;
 
-    /** Clears the filters' state. */
+    /** Clears the filters' state (the stage keeps it; the filters hold only coefficients). */
     void reset() noexcept;
 
     /** The block's setting: written into the filters' coefficients, which already hold room for
