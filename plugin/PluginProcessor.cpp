@@ -194,7 +194,6 @@ bool CorvathAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) c
 void CorvathAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const int k = BlockSettings::readOversampling(*this);
-    currentOversampling = k;
 
     const int numChannels = getTotalNumOutputChannels();
     // A host that announces no block size still gets buffers that can hold one sample.
